@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets everything up and runs the whole test suite.
+# With SANITIZE=1 it also runs the suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (CI does).
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+"$ROOT/scripts/setup.sh"
+export QT_QPA_PLATFORM=offscreen
+export XDG_CONFIG_HOME="$(mktemp -d)"
+export XDG_DATA_HOME="$(mktemp -d)"
+
+"$ROOT/scripts/build.sh" "$ROOT/build" -DKELVO_WERROR=ON
+ctest --test-dir "$ROOT/build" --output-on-failure -j"$(nproc)"
+
+if [ "${SANITIZE:-0}" = "1" ]; then
+  export ASAN_OPTIONS=detect_leaks=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  BUILD_TYPE=Debug "$ROOT/scripts/build.sh" "$ROOT/build-asan" -DKELVO_WERROR=ON -DKELVO_SANITIZE=ON
+  ctest --test-dir "$ROOT/build-asan" --output-on-failure -j"$(nproc)"
+fi

@@ -1,0 +1,84 @@
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Currency.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/RtlQt.h"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, EveryByteSurvivesRoundTrip)
+{
+    for (auto cp : {rtl::CodePage::Cp1251, rtl::CodePage::Cp866}) {
+        std::string all;
+        for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+        EXPECT_EQ(rtl::Utf8ToBytes(cp, rtl::BytesToUtf8(cp, all)), all);
+        QByteArray bytes(all.data(), static_cast<qsizetype>(all.size()));
+        EXPECT_EQ(rtl::QStringToBytes(cp, rtl::BytesToQString(cp, bytes)), bytes);
+    }
+    EXPECT_EQ(rtl::ByteToUnicode(rtl::CodePage::Cp1251, 0x98), u'\u0098');
+    EXPECT_EQ(rtl::BytesToUtf8(rtl::CodePage::Cp1251, "\xCF\xF0\xE8"), "При");
+    EXPECT_EQ(rtl::BytesToUtf8(rtl::CodePage::Cp866, "\x8F\xE0\xA8"), "При");
+    EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, "a€字"), "a\x88?");
+}
+
+TEST(Convert, StrictIntegers)
+{
+    EXPECT_EQ(StrToInt(" 42 "), 42);
+    EXPECT_EQ(StrToInt("-2147483648"), INT32_MIN);
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_EQ(StrToInt("0x10"), 16);
+    for (const char* bad : {"", "12a", "2147483648", "1.5", "--1", "$"})
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+    EXPECT_EQ(StrToIntDef("x", 7), 7);
+    try {
+        StrToInt("abc");
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+    }
+}
+
+TEST(Convert, StrictFloats)
+{
+    EXPECT_DOUBLE_EQ(StrToFloat("1.5"), 1.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("1,5"), 1.5);
+    EXPECT_DOUBLE_EQ(StrToFloat("-2e3"), -2000);
+    for (const char* bad : {"", "1.5x", "nan", "inf", "1..2"})
+        EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
+}
+
+TEST(Currency, ExactCounts)
+{
+    EXPECT_EQ(Currency::FromDouble(0.01).Count(), 100);
+    EXPECT_DOUBLE_EQ(Currency::FromCount(100).ToDouble(), 0.01);
+    EXPECT_EQ(Currency::FromDouble(1.00005).Count(), 10001);
+    EXPECT_EQ(Currency::FromDouble(-0.015).Count(), -150);
+    EXPECT_EQ(CurrencyToStr(Currency::FromCount(-125000)), "-12.5");
+    EXPECT_THROW(Currency::FromDouble(1e300), ERangeError);
+}
+
+TEST(DateTime, EpochAndBefore)
+{
+    EXPECT_EQ(EncodeDateTime({1899, 12, 30, 0, 0, 0, 0}).Value, 0.0);
+    EXPECT_EQ(EncodeDateTime({1900, 1, 1, 12, 0, 0, 0}).Value, 2.5);
+    EXPECT_EQ(EncodeDateTime({1899, 12, 29, 6, 0, 0, 0}).Value, -1.25);
+    TDateTimeParts p = DecodeDateTime(TDateTime(-1.25));
+    EXPECT_EQ(p.Year, 1899);
+    EXPECT_EQ(p.Day, 29);
+    EXPECT_EQ(p.Hour, 6);
+    QDateTime q(QDate(1850, 3, 1), QTime(23, 59, 59, 999));
+    EXPECT_EQ(rtl::DateTimeToQt(rtl::DateTimeFromQt(q)), q);
+    EXPECT_EQ(rtl::DateToQt(TDateTime(45000)), QDate(2023, 3, 15));
+    EXPECT_THROW(EncodeDateTime({2023, 2, 29, 0, 0, 0, 0}), EConvertError);
+}
+
+TEST(Exception, AbortIsSilentCancellation)
+{
+    try {
+        Abort();
+    } catch (const EAbort& e) {
+        EXPECT_STREQ(e.what(), "Operation aborted");
+        return;
+    }
+    FAIL();
+}
