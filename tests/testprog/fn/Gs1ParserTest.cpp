@@ -56,7 +56,7 @@ TEST(Gs1Parser, ClassifiesByLength)
         TMarkingDesc desc;
         EXPECT_EQ(Parse(c.code, desc), c.result) << c.code;
         if (c.type) {
-            EXPECT_EQ(desc.data_type, c.type) << c.code;
+            EXPECT_EQ(int(desc.data_type), c.type) << c.code;
         }
     }
     TMarkingDesc desc;
@@ -73,18 +73,18 @@ TEST(Gs1Parser, WalksTheApplicationIdentifiers)
     EXPECT_TRUE(desc.is_crypto_asymmetric);
     EXPECT_FALSE(desc.is_sscc_present);
     EXPECT_FALSE(desc.is_crypto_symmetric);
-    EXPECT_EQ(desc.kiz_id_offset, 0);
-    EXPECT_EQ(desc.serial_offset, 16);
-    EXPECT_EQ(desc.serial_size, Serial.size());
-    EXPECT_EQ(desc.kpkiz_id_offset, 16 + 2 + Serial.size() + 1);
-    EXPECT_EQ(desc.kpkiz_sign_offset, desc.kpkiz_id_offset + 7);
-    EXPECT_EQ(desc.data_type, MarkingDataMatrix);
+    EXPECT_EQ(int(desc.kiz_id_offset), 0);
+    EXPECT_EQ(int(desc.serial_offset), 16);
+    EXPECT_EQ(int(desc.serial_size), int(Serial.size()));
+    EXPECT_EQ(int(desc.kpkiz_id_offset), 16 + 2 + int(Serial.size()) + 1);
+    EXPECT_EQ(int(desc.kpkiz_sign_offset), desc.kpkiz_id_offset + 7);
+    EXPECT_EQ(int(desc.data_type), MarkingDataMatrix);
 
     ASSERT_EQ(Parse("0104601234567893" "17250101" "800512345\x1D" "93abcd", desc), 0);
     EXPECT_TRUE(desc.is_expdate_present);
-    EXPECT_EQ(desc.expdate_offset, 16);
-    EXPECT_EQ(desc.up_offset, 24 + 2);
-    EXPECT_EQ(desc.up_size, 5);
+    EXPECT_EQ(int(desc.expdate_offset), 16);
+    EXPECT_EQ(int(desc.up_offset), 24 + 2);
+    EXPECT_EQ(int(desc.up_size), 5);
     EXPECT_TRUE(desc.is_crypto_symmetric);
 }
 
@@ -104,7 +104,7 @@ TEST(Gs1Parser, VariableFieldWithoutEnd)
     TMarkingDesc desc;
     EXPECT_EQ(Parse("240" + std::string(30, 'a') + "01" + Gtin, desc), 0);
     EXPECT_TRUE(desc.is_gtin_present);
-    EXPECT_EQ(desc.kiz_id_offset, 33);
+    EXPECT_EQ(int(desc.kiz_id_offset), 33);
 }
 
 TEST(Gs1Parser, EveryTruncationIsSafe)
