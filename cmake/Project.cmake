@@ -11,6 +11,7 @@ if(KELVO_SANITIZE)
 endif()
 
 set(CMAKE_AUTOMOC ON)
+set(KELVO_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # kelvo_glob(<var> <dir> [EXCLUDE name...]): the .cpp files of a folder,
 # so that adding a file pair needs no edit of the folder's CMakeLists.
@@ -25,9 +26,12 @@ function(kelvo_glob var dir)
 endfunction()
 
 # kelvo_module_version(<target> <version>): the version a module reports
-# about itself (foundation/VersionInfo reads it).
+# about itself (foundation/VersionInfo reads it). The module compiles
+# ModuleVersion.cpp itself, so a shared library reports its own version.
 function(kelvo_module_version target version)
   target_compile_definitions(${target} PRIVATE KELVO_MODULE_VERSION="${version}")
+  target_sources(${target} PRIVATE ${KELVO_CMAKE_DIR}/ModuleVersion.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
 function(kelvo_target_warnings target)

@@ -129,3 +129,18 @@ std::string IntToHex(int64_t value, int digits)
     std::snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(value));
     return buf;
 }
+
+std::string BytesToHexText(std::string_view bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (char c : bytes) {
+        auto b = static_cast<unsigned char>(c);
+        if (!text.empty())
+            text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}

@@ -30,3 +30,7 @@ inline double StrToFloatDef(const char* s, double def) { return StrToFloatDef(st
 std::string IntToStr(int64_t value);
 // "%X" padded with zeros to at least `digits` characters.
 std::string IntToHex(int64_t value, int digits);
+
+// Bytes as hex text: two upper-case digits per byte separated by one blank,
+// no blank at either end ("01 AB"); no bytes give the empty text.
+std::string BytesToHexText(std::string_view bytes);
