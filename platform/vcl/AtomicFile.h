@@ -1,0 +1,15 @@
+#pragma once
+// Whole-file writes that never leave a half-written file behind: the data
+// goes to a temporary file beside the target, which then replaces it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vcl {
+
+// With createFolders the missing folders of the path are made first. On
+// failure returns false and, when error is given, the reason.
+bool WriteFileAtomic(const QString& path, const QByteArray& data, QString* error = nullptr,
+                     bool createFolders = false);
+
+} // namespace vcl

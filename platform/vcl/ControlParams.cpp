@@ -1,0 +1,158 @@
+#include "platform/vcl/ControlParams.h"
+
+#include "platform/rtl/RtlQt.h"
+#include "platform/vcl/Structural.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QVariant>
+
+namespace vcl {
+
+bool IsPasswordField(const QWidget* widget)
+{
+    static const QStringList names = {QStringLiteral("edtPassword"), QStringLiteral("edtNewPasswordTI"),
+                                      QStringLiteral("edtSCPassword"), QStringLiteral("edtNewSCPassword")};
+    const auto* edit = qobject_cast<const QLineEdit*>(widget);
+    if (!edit) return false;
+    return edit->echoMode() != QLineEdit::Normal || names.contains(edit->objectName());
+}
+
+} // namespace vcl
+
+namespace {
+
+int TagOf(const QObject* object)
+{
+    return object->property("Tag").toInt();
+}
+
+// Controls whose children are Qt's own parts, never controls of the form.
+bool IsLeafControl(const QWidget* w)
+{
+    return qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QComboBox*>(w)
+        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
+// Never cuts a surrogate pair in half.
+QString Cut(const QString& text)
+{
+    if (text.size() <= vcl::kMaxStoredText) return text;
+    qsizetype n = vcl::kMaxStoredText;
+    if (text[n - 1].isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+QString MemoText(const QString& plain)
+{
+    QString s = plain;
+    return s.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+QString PlainText(const QString& stored)
+{
+    QString s = stored;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+void SaveValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
+{
+    if (auto* dt = qobject_cast<QDateTimeEdit*>(w)) {
+        reg.WriteDateTime(name, rtl::DateTimeFromQt(dt->dateTime()));
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        reg.WriteInteger(name, spin->value());
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        reg.WriteInteger(name, combo->currentIndex());
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        reg.WriteInteger(name, check->isChecked() ? 1 : 0);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        reg.WriteInteger(name, radio->isChecked() ? 1 : 0);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (!edit->isReadOnly() && !vcl::IsPasswordField(edit)) reg.WriteString(name, Cut(edit->text()));
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!memo->isReadOnly()) reg.WriteString(name, Cut(MemoText(memo->toPlainText())));
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        if (!rich->isReadOnly()) reg.WriteString(name, Cut(MemoText(rich->toPlainText())));
+    }
+}
+
+void LoadValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
+{
+    if (!reg.ValueExists(name)) return;
+    if (auto* dt = qobject_cast<QDateTimeEdit*>(w)) {
+        const QDateTime value = rtl::DateTimeToQt(reg.ReadDateTime(name));
+        // The date and the time editors keep their fixed other half.
+        if (qobject_cast<QTimeEdit*>(w))
+            dt->setTime(value.time());
+        else if (qobject_cast<QDateEdit*>(w))
+            dt->setDate(value.date());
+        else
+            dt->setDateTime(value);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        spin->setValue(reg.ReadInteger(name));
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        int index = reg.ReadInteger(name);
+        if (index < 0 || index >= combo->count()) index = 0;
+        combo->setCurrentIndex(index);
+    } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+        check->setChecked(reg.ReadInteger(name) != 0);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+        radio->setChecked(reg.ReadInteger(name) != 0);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        if (edit->isReadOnly() || vcl::IsPasswordField(edit)) return;
+        const QString text = reg.ReadString(name);
+        if (edit->text() != text) edit->setText(text);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        if (memo->isReadOnly()) return;
+        const QString text = PlainText(reg.ReadString(name));
+        if (memo->toPlainText() != text) memo->setPlainText(text);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        if (rich->isReadOnly()) return;
+        const QString text = PlainText(reg.ReadString(name));
+        if (rich->toPlainText() != text) rich->setPlainText(text);
+    }
+}
+
+void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool save)
+{
+    // A restored value's handler may add or remove widgets.
+    QList<QPointer<QWidget>> children;
+    for (QObject* child : control->children())
+        if (auto* w = qobject_cast<QWidget*>(child)) children << w;
+    for (const QPointer<QWidget>& w : children) {
+        if (!w || w->isWindow() || TagOf(w) == vcl::kSkipSettingsTag) continue;
+        const bool transparent = vcl::IsTransparentInPath(w);
+        const QString name = transparent ? prefix : prefix + QLatin1Char('.') + w->objectName();
+        if (!IsLeafControl(w)) Walk(name, w, reg, save);
+        if (transparent) continue;
+        if (save)
+            SaveValue(name, w, reg);
+        else
+            LoadValue(name, w, reg);
+    }
+}
+
+} // namespace
+
+void SaveControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry)
+{
+    if (Control) Walk(Prefix, Control, Registry, true);
+}
+
+void LoadControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry)
+{
+    if (Control) Walk(Prefix, Control, Registry, false);
+}
