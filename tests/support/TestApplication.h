@@ -1,0 +1,9 @@
+#pragma once
+// The one application object of a test program (the programs' own class, so
+// its safety net is the one under test). Call from a fixture's SetUp.
+
+namespace vcl {
+class Application;
+}
+
+vcl::Application& TestApplication();
