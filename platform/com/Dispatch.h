@@ -1,0 +1,25 @@
+#pragma once
+// The dispatch-style object interface: properties read and written by
+// dispatch id, methods invoked by id. Every call answers a Status; on a
+// failed status the out value is left as it was.
+
+#include "platform/com/ComError.h"
+#include "platform/com/OleVariant.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace com {
+
+using DispId = int32_t;
+
+class IDispatchObject {
+public:
+    virtual ~IDispatchObject() = default;
+
+    virtual Status GetProperty(DispId id, OleVariant& value) = 0;
+    virtual Status PutProperty(DispId id, const OleVariant& value) = 0;
+    virtual Status Invoke(DispId id, const std::vector<OleVariant>& args, OleVariant& result) = 0;
+};
+
+} // namespace com

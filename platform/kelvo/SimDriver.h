@@ -1,0 +1,60 @@
+#pragma once
+// The simulated driver: the embedded default object of the driver's main
+// class, so that every program runs without a register. Properties persist
+// between calls; every method answers; after each call ResultCode,
+// ResultCodeDescription, ECRInput, ECROutput and OperatorNumber are set.
+//
+// The register it plays is a small model spread over the Sim*.cpp files
+// (connection, status, device, ...). Each part sets its defaults and
+// registers handlers for its methods in its Install function; a method
+// without a handler answers 0. Texts it is given are data: it never runs
+// anything.
+
+#include "platform/kelvo/DriverObject.h"
+#include "platform/kelvo/SimScript.h"
+
+#include <functional>
+#include <map>
+
+namespace kelvo {
+
+class SimDriver : public DriverObject {
+public:
+    // A method's work: reads input properties, sets outputs, answers a code.
+    using Handler = std::function<int(SimDriver&)>;
+
+    // Reads the configuration value SimScript; a bad script raises
+    // EOleException, so the creation fails with its text.
+    SimDriver();
+    explicit SimDriver(SimScript script);
+
+    // A method that talks to the register (it connects first).
+    void Handle(com::DispId method, Handler handler);
+    // A method that works in the driver alone: no exchange, no connection.
+    void HandleLocal(com::DispId method, Handler handler);
+
+    bool IsConnected() const { return Props().Bool(prop::Connected); }
+    void SetConnected(bool connected) { Props().Set(prop::Connected, connected); }
+
+protected:
+    com::Status OnCall(const MemberInfo& member, int& code) override;
+
+private:
+    struct Entry {
+        Handler Work;
+        bool Exchange = true;
+    };
+
+    void Install();
+    void SetExchange(const MemberInfo& member, int code);
+
+    std::map<com::DispId, Entry> FHandlers;
+    SimScript FScript;
+};
+
+// The parts of the register model; SimDriver installs them in this order.
+void InstallConnection(SimDriver& sim);
+void InstallDevice(SimDriver& sim);
+void InstallStatus(SimDriver& sim);
+
+} // namespace kelvo

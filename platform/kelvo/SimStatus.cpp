@@ -1,0 +1,171 @@
+// The simulated register's state: its mode (session closed, open, a
+// document open), the sub-mode of the printer, the session and document
+// numbers, the sensors, and the clock.
+
+#include "platform/kelvo/SimDriver.h"
+
+#include "platform/kelvo/ResultCodes.h"
+#include "platform/rtl/DateTime.h"
+
+#include <ctime>
+
+namespace kelvo {
+
+namespace {
+
+namespace mode {
+constexpr int SessionOpen = 2;
+constexpr int SessionOver24h = 3;
+constexpr int SessionClosed = 4;
+constexpr int DocumentOpen = 8;
+} // namespace mode
+
+const char* ModeText(int ecrMode)
+{
+    switch (ecrMode) {
+    case 0: return "Готов к работе";
+    case 1: return "Передача данных";
+    case mode::SessionOpen: return "Смена открыта";
+    case mode::SessionOver24h: return "Смена открыта, прошло более 24 часов";
+    case mode::SessionClosed: return "Смена закрыта";
+    case 5: return "Блокировка: неверный пароль налогового инспектора";
+    case 6: return "Ожидается подтверждение даты";
+    case 7: return "Изменение положения десятичной точки";
+    case mode::DocumentOpen: return "Документ открыт";
+    case 9: return "Технологическое обнуление разрешено";
+    case 10: return "Тестовый прогон";
+    case 11: return "Печать фискального отчёта";
+    case 12: return "Печать отчёта из архива";
+    case 13: return "Подкладной документ: формирование";
+    case 14: return "Подкладной документ: печать";
+    case 15: return "Подкладной документ сформирован";
+    default: return "Неизвестный режим";
+    }
+}
+
+const char* AdvancedModeText(int advancedMode)
+{
+    switch (advancedMode) {
+    case 0: return "Бумага есть";
+    case 1: return "Нет бумаги, печать не начата";
+    case 2: return "Нет бумаги, печать прервана";
+    case 3: return "Ожидается команда продолжения печати";
+    case 4: return "Идёт печать";
+    case 5: return "Идёт печать отчёта";
+    default: return "Неизвестный подрежим";
+    }
+}
+
+TDateTime Now()
+{
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                           local.tm_min, local.tm_sec, 0});
+}
+
+void SetMode(PropertyBag& p, int ecrMode)
+{
+    p.Set({
+        {prop::ECRMode, int32_t{ecrMode}},
+        {prop::ECRModeDescription, ModeText(ecrMode)},
+    });
+    p.Set(prop::IsFMSessionOpen, ecrMode == mode::SessionOpen || ecrMode == mode::SessionOver24h ||
+                                     ecrMode == mode::DocumentOpen);
+}
+
+void SetClock(PropertyBag& p)
+{
+    TDateTime now = Now();
+    p.Set({
+        {prop::Date, TDateTime(static_cast<double>(static_cast<int64_t>(now.Value)))},
+        {prop::Time, TDateTime(now.Value - static_cast<double>(static_cast<int64_t>(now.Value)))},
+    });
+}
+
+int ReadStatus(SimDriver& s)
+{
+    PropertyBag& p = s.Props();
+    SetClock(p);
+    p.Set({
+        {prop::ECRModeDescription, ModeText(p.Int(prop::ECRMode))},
+        {prop::ECRAdvancedModeDescription, AdvancedModeText(p.Int(prop::ECRAdvancedMode))},
+    });
+    return code::Ok;
+}
+
+void OpenSessionIfClosed(PropertyBag& p)
+{
+    if (p.Int(prop::ECRMode) != mode::SessionClosed)
+        return;
+    p.Set(prop::SessionNumber, int32_t{p.Int(prop::SessionNumber) + 1});
+    p.Set(prop::FNSessionState, int32_t{1});
+    SetMode(p, mode::SessionOpen);
+}
+
+// A receipt operation opens the session and the document when they are not
+// open yet.
+int ReceiptOperation(SimDriver& s)
+{
+    PropertyBag& p = s.Props();
+    OpenSessionIfClosed(p);
+    if (p.Int(prop::ECRMode) != mode::DocumentOpen) {
+        p.Set(prop::OpenDocumentNumber, int32_t{p.Int(prop::OpenDocumentNumber) + 1});
+        SetMode(p, mode::DocumentOpen);
+    }
+    return code::Ok;
+}
+
+int CloseDocument(SimDriver& s)
+{
+    PropertyBag& p = s.Props();
+    if (p.Int(prop::ECRMode) == mode::DocumentOpen)
+        SetMode(p, mode::SessionOpen);
+    return code::Ok;
+}
+
+} // namespace
+
+void InstallStatus(SimDriver& sim)
+{
+    PropertyBag& p = sim.Props();
+    SetMode(p, mode::SessionClosed);
+    p.Set({
+        {prop::ECRAdvancedMode, 0},
+        {prop::ECRAdvancedModeDescription, AdvancedModeText(0)},
+        {prop::ECRModeStatus, 0},
+        {prop::SessionNumber, 41},
+        {prop::OpenDocumentNumber, 1207},
+        {prop::PointPosition, true},
+        {prop::QuantityPointPosition, true},
+        {prop::ReceiptRibbonIsPresent, true},
+        {prop::ReceiptRibbonOpticalSensor, true},
+        {prop::ReceiptRibbonLever, true},
+        {prop::UseReceiptRibbon, true},
+        {prop::FNLifeState, 3},
+        {prop::FNSessionState, 0},
+    });
+    SetClock(p);
+
+    sim.Handle(method::GetECRStatus, ReadStatus);
+    sim.Handle(method::GetShortECRStatus, ReadStatus);
+    sim.Handle(method::OpenSession, [](SimDriver& s) {
+        OpenSessionIfClosed(s.Props());
+        return code::Ok;
+    });
+    sim.Handle(method::PrintReportWithCleaning, [](SimDriver& s) {
+        PropertyBag& q = s.Props();
+        SetMode(q, mode::SessionClosed);
+        q.Set(prop::FNSessionState, int32_t{0});
+        return code::Ok;
+    });
+    for (com::DispId op : {method::Sale, method::Buy, method::ReturnSale, method::ReturnBuy,
+                           method::OpenCheck, method::SaleEx})
+        sim.Handle(op, ReceiptOperation);
+    for (com::DispId close : {method::CloseCheck, method::CloseCheckEx, method::FNCloseCheckEx,
+                              method::CancelCheck, method::SysAdminCancelCheck})
+        sim.Handle(close, CloseDocument);
+}
+
+} // namespace kelvo

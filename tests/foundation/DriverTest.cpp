@@ -1,0 +1,166 @@
+#include "foundation/untDriver.h"
+
+#include "platform/com/ClassRegistry.h"
+#include "platform/kelvo/DriverClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Sets an environment variable for one test and puts the old state back.
+class TEnv {
+public:
+    TEnv(const char* name, const char* value) : FName(name)
+    {
+        if (const char* old = std::getenv(name))
+            FOld = old;
+        setenv(name, value, 1);
+    }
+    ~TEnv()
+    {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override { FreeDriver(); }
+    void TearDown() override { FreeDriver(); }
+};
+
+TEST_F(DriverTest, OneSharedObjectUntilFreed)
+{
+    EXPECT_FALSE(DriverExists());
+    TDriver* first = &Driver();
+    EXPECT_EQ(&Driver(), first);
+    EXPECT_TRUE(DriverExists());
+
+    std::shared_ptr<TDriver> workerRef = DriverRef();
+    FreeDriver();
+    EXPECT_FALSE(DriverExists());
+    // A worker's own reference outlives FreeDriver.
+    EXPECT_EQ(workerRef->GetECRStatus(), 0);
+    EXPECT_NE(&Driver(), workerRef.get());
+}
+
+TEST_F(DriverTest, FailedCreationStoresNothing)
+{
+    {
+        TEnv env("KELVO_DRIVERCLASSID", "{00000000-0000-0000-0000-000000000000}");
+        try {
+            Driver();
+            FAIL() << "created an unregistered class";
+        } catch (const EOleException& e) {
+            EXPECT_EQ(e.Message(), "Ошибка создания объекта драйвера: Класс не зарегистрирован");
+            EXPECT_EQ(e.ErrorCode(), com::REGDB_E_CLASSNOTREG);
+        }
+        EXPECT_FALSE(DriverExists());
+    }
+    EXPECT_EQ(Driver().ClassId(), kelvo::DefaultDriverClassId);
+}
+
+TEST_F(DriverTest, CheckCancelsSilentlyOnAnyNonZeroCode)
+{
+    EXPECT_NO_THROW(TDriver::Check(0));
+    for (int code : {-1, -41, 1, 80})
+        EXPECT_THROW(TDriver::Check(code), EAbort) << code;
+}
+
+TEST_F(DriverTest, CurrencyTravelsAsCountOfTenThousandths)
+{
+    TDriver& d = Driver();
+    d.setSumm1(Currency::FromDouble(0.01));
+    com::OleVariant raw;
+    ASSERT_FALSE(d.ControlInterface()->GetProperty(kelvo::prop::Summ1, raw).Failed());
+    EXPECT_EQ(raw.AsCurrency().Count(), 100);
+
+    ASSERT_FALSE(d.ControlInterface()->PutProperty(kelvo::prop::Summ2, Currency::FromCount(100)).Failed());
+    EXPECT_EQ(d.Summ2().ToDouble(), 0.01);
+}
+
+TEST_F(DriverTest, BadWritesRaiseAndChangeNothing)
+{
+    TDriver& d = Driver();
+    d.setSumm1(Currency::FromCount(500));
+    try {
+        d.SetPropertyValue(kelvo::prop::Summ1, com::OleVariant(int32_t{7}));
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), "Несоответствие типа: свойство Summ1 имеет тип Currency, передано Integer");
+    }
+    EXPECT_EQ(d.Summ1().Count(), 500);
+
+    int code = d.ResultCode();
+    try {
+        d.SetPropertyValue(kelvo::prop::ResultCode, com::OleVariant(int32_t{code + 1}));
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), "Свойство ResultCode доступно только для чтения");
+    }
+    EXPECT_EQ(d.ResultCode(), code);
+    EXPECT_THROW(d.CallMethod(kelvo::prop::Summ1), EOleException);
+    EXPECT_THROW(d.GetPropertyValue(kelvo::method::Sale), EOleException);
+}
+
+TEST_F(DriverTest, ScriptedCodesThenNormalWork)
+{
+    TEnv env("KELVO_SIMSCRIPT", "Sale=80,80; GetOperationReg=51");
+    TDriver& d = Driver();
+    EXPECT_EQ(d.Sale(), 80);
+    EXPECT_EQ(d.ResultCode(), 80);
+    EXPECT_EQ(d.ResultCodeDescription(), "Идёт печать предыдущей команды");
+    EXPECT_EQ(d.Sale(), 80);
+    EXPECT_EQ(d.Sale(), 0);
+    EXPECT_EQ(d.ResultCodeDescription(), "Ошибок нет");
+    EXPECT_EQ(d.GetOperationReg(), 51);
+    EXPECT_EQ(d.GetOperationReg(), 0);
+}
+
+TEST_F(DriverTest, BadScriptFailsTheCreation)
+{
+    TEnv env("KELVO_SIMSCRIPT", "Sael=80");
+    try {
+        Driver();
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.Message(), "Ошибка создания объекта драйвера: Неверная запись SimScript: \"Sael=80\"");
+    }
+    EXPECT_FALSE(DriverExists());
+}
+
+int Changed(int v) { return v + 1; }
+bool Changed(bool v) { return !v; }
+double Changed(double v) { return v + 0.5; }
+QString Changed(const QString& v) { return v + "ж"; }
+Currency Changed(Currency v) { return v + Currency::FromCount(100); }
+TDateTime Changed(TDateTime v) { return TDateTime(v.Value + 1); }
+
+TEST_F(DriverTest, EveryMemberThroughTheBinding)
+{
+    TDriver& d = Driver();
+#define KELVO_METHOD(name, id)                 \
+    EXPECT_EQ(d.name(), 0) << #name;           \
+    EXPECT_EQ(d.ResultCode(), 0) << #name;
+#define KELVO_PROPERTY(name, type, access, id) WALK_##access(name)
+#define WALK_RO(name) (void)d.name();
+#define WALK_RW(name)                                 \
+    {                                                 \
+        auto value = Changed(d.name());               \
+        d.set##name(value);                           \
+        EXPECT_TRUE(d.name() == value) << #name;      \
+    }
+#include "platform/kelvo/KelvoMembers.def"
+#undef WALK_RO
+#undef WALK_RW
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "platform/com/Apartment.h"
+#include "platform/com/ClassRegistry.h"
+#include "platform/com/OleVariant.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(OleVariant, AccessIsStrict)
+{
+    com::OleVariant v(int32_t{5});
+    EXPECT_EQ(v.AsInt(), 5);
+    try {
+        (void)v.AsString();
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode(), com::DISP_E_TYPEMISMATCH);
+        EXPECT_STREQ(e.what(), "Несоответствие типа: ожидается WideString, получено Integer");
+    }
+    EXPECT_THROW((void)com::OleVariant(int64_t{5}).AsInt(), EOleException);
+    EXPECT_THROW((void)com::OleVariant().AsBool(), EOleException);
+    EXPECT_FALSE(com::OleVariant(int32_t{1}) == com::OleVariant(true));
+}
+
+TEST(OleVariant, TranscriptText)
+{
+    EXPECT_EQ(com::OleVariant(Currency::FromCount(100)).ToString(), "0.01");
+    EXPECT_EQ(com::OleVariant(true).ToString(), "true");
+    EXPECT_EQ(com::OleVariant(2.5).ToString(), "2.5");
+    EXPECT_EQ(com::OleVariant(TDateTime(1.5)).ToString(), "1899-12-31 12:00:00");
+    EXPECT_EQ(com::OleVariant("Привет").ToString(), "Привет");
+}
+
+class Dummy : public com::IDispatchObject {
+public:
+    com::Status GetProperty(com::DispId, com::OleVariant&) override { return {}; }
+    com::Status PutProperty(com::DispId, const com::OleVariant&) override { return {}; }
+    com::Status Invoke(com::DispId, const std::vector<com::OleVariant>&, com::OleVariant&) override { return {}; }
+};
+
+TEST(ClassRegistry, CreatesRegisteredClassesOnly)
+{
+    const char* clsid = "{AAAAAAAA-0000-0000-0000-00000000000B}";
+    try {
+        com::CreateComObject(clsid);
+        FAIL();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode(), com::REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(e.Message(), "Класс не зарегистрирован");
+    }
+    EXPECT_FALSE(com::RegisterClassFactory(clsid, [] { return std::make_shared<Dummy>(); }));
+    auto a = com::CreateComObject("{aaaaaaaa-0000-0000-0000-00000000000b}");
+    auto b = com::CreateComObject(clsid);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(com::UnregisterClassFactory(clsid));
+    EXPECT_FALSE(com::IsClassRegistered(clsid));
+}
+
+TEST(Apartment, GuardHoldsForItsScope)
+{
+    EXPECT_FALSE(com::ApartmentGuard::Initialized());
+    {
+        com::ApartmentGuard guard;
+        EXPECT_TRUE(com::ApartmentGuard::Initialized());
+    }
+    EXPECT_FALSE(com::ApartmentGuard::Initialized());
+}
+
+} // namespace
