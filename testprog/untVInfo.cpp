@@ -1,0 +1,8 @@
+#include "testprog/untVInfo.h"
+
+#include "foundation/VersionInfo.h"
+
+QString GetModuleFileName()
+{
+    return QString::fromStdString(GetModFileName());
+}
