@@ -2,6 +2,7 @@
 
 #include "platform/rtl/RtlQt.h"
 #include "platform/vcl/Structural.h"
+#include "platform/vcl/Tag.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -32,11 +33,6 @@ bool IsPasswordField(const QWidget* widget)
 } // namespace vcl
 
 namespace {
-
-int TagOf(const QObject* object)
-{
-    return object->property("Tag").toInt();
-}
 
 // Controls whose children are Qt's own parts, never controls of the form.
 bool IsLeafControl(const QWidget* w)
@@ -133,7 +129,7 @@ void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool sav
     for (QObject* child : control->children())
         if (auto* w = qobject_cast<QWidget*>(child)) children << w;
     for (const QPointer<QWidget>& w : children) {
-        if (!w || w->isWindow() || TagOf(w) == vcl::kSkipSettingsTag) continue;
+        if (!w || w->isWindow() || vcl::Tag(w) == vcl::kSkipSettingsTag) continue;
         const bool transparent = vcl::IsTransparentInPath(w);
         const QString name = transparent ? prefix : prefix + QLatin1Char('.') + w->objectName();
         if (!IsLeafControl(w)) Walk(name, w, reg, save);

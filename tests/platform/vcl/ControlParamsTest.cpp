@@ -1,9 +1,10 @@
 #include "platform/vcl/ControlParams.h"
 #include "platform/vcl/Structural.h"
+#include "platform/vcl/Tag.h"
 
 #include "platform/rtl/RtlQt.h"
+#include "tests/support/TestApplication.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,11 +27,7 @@ namespace {
 
 void EnsureApp()
 {
-    if (QApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "test_vcl";
-    static char* argv[] = {name, nullptr};
-    new QApplication(argc, argv);
+    TestApplication();
 }
 
 template <class W>
@@ -92,8 +89,9 @@ struct Fixture {
         dateTime = Add<QDateTimeEdit>(row, "dtpDateTime");
         date = Add<QDateEdit>(row, "dtpDate");
         skipPanel = Add<QWidget>(page, "pnlSkip");
-        skipPanel->setProperty("Tag", vcl::kSkipSettingsTag);
+        vcl::SetTag(skipPanel, vcl::kSkipSettingsTag);
         skipped = Add<QCheckBox>(skipPanel, "chkConnected");
+        vcl::SetTag(skipped, 5);
         password = Add<QLineEdit>(page, "edtPassword");
         masked = Add<QLineEdit>(page, "edtSecret");
         masked->setEchoMode(QLineEdit::Password);
