@@ -1,0 +1,747 @@
+#include "addin1c/v8napi.h"
+
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using onec::V8Variant;
+
+// ---- Registry ------------------------------------------------------------------
+
+onec::V8Variant& TDefParamList::AddParam(int number)
+{
+    TDefParamValue& entry = FValues.emplace_back();
+    entry.Num = number - 1;
+    return entry.Value;
+}
+
+void TDefParamList::AddInt(int number, int32_t value)
+{
+    V8Variant& v = AddParam(number);
+    v.vt = onec::vtI4;
+    v.Value.I4 = value;
+}
+
+void TDefParamList::AddBool(int number, bool value)
+{
+    V8Variant& v = AddParam(number);
+    v.vt = onec::vtBool;
+    v.Value.Bool = value;
+}
+
+void TDefParamList::AddDouble(int number, double value)
+{
+    V8Variant& v = AddParam(number);
+    v.vt = onec::vtR8;
+    v.Value.R8 = value;
+}
+
+void TDefParamList::AddDate(int number, TDateTime value)
+{
+    V8Variant& v = AddParam(number);
+    v.vt = onec::vtDate;
+    v.Value.R8 = value.Value;
+}
+
+void TDefParamList::AddWString(int number, std::u16string_view text)
+{
+    V8Variant& v = AddParam(number);
+    v.vt = onec::vtPWStr;
+    v.Value.WStr.Data = const_cast<char16_t*>(text.data());
+    v.Value.WStr.Length = static_cast<uint32_t>(text.size());
+}
+
+void TDefParamList::AddAString(int number, std::string_view text)
+{
+    V8Variant& v = AddParam(number);
+    v.vt = onec::vtPStr;
+    v.Value.Str.Data = const_cast<char*>(text.data());
+    v.Value.Str.Length = static_cast<uint32_t>(text.size());
+}
+
+const onec::V8Variant* TDefParamList::Find(int num) const
+{
+    for (const TDefParamValue& value : FValues)
+        if (value.Num == num) return &value.Value;
+    return nullptr;
+}
+
+TMethReg& TClassReg::AddMethod(std::u16string name, std::u16string nameLoc, bool isFunction,
+                               std::variant<TV8FuncHandler, TV8ProcHandler> handler, int paramCount)
+{
+    auto entry = std::make_unique<TMethReg>();
+    entry->MethName = std::move(name);
+    entry->MethNameLoc = std::move(nameLoc);
+    entry->IsFunction = isFunction;
+    entry->ParamCount = paramCount;
+    entry->Execute = handler;
+    MethList.push_back(std::move(entry));
+    return *MethList.back();
+}
+
+TMethReg& TClassReg::AddFunc(std::u16string name, std::u16string nameLoc, TV8FuncHandler handler,
+                             int paramCount)
+{
+    return AddMethod(std::move(name), std::move(nameLoc), true, handler, paramCount);
+}
+
+TMethReg& TClassReg::AddProc(std::u16string name, std::u16string nameLoc, TV8ProcHandler handler,
+                             int paramCount)
+{
+    return AddMethod(std::move(name), std::move(nameLoc), false, handler, paramCount);
+}
+
+TPropReg& TClassReg::AddProp(std::u16string name, std::u16string nameLoc, bool readable, bool writable,
+                             TV8PropHandler handler)
+{
+    auto entry = std::make_unique<TPropReg>();
+    entry->PropName = std::move(name);
+    entry->PropNameLoc = std::move(nameLoc);
+    entry->IsReadable = readable;
+    entry->IsWritable = writable;
+    entry->PropGetSet = handler;
+    PropList.push_back(std::move(entry));
+    return *PropList.back();
+}
+
+int TClassReg::FindMethod(std::u16string_view name) const
+{
+    for (size_t i = 0; i < MethList.size(); ++i)
+        if (MethList[i]->MethNameLoc == name || MethList[i]->MethName == name) return static_cast<int>(i);
+    return -1;
+}
+
+int TClassReg::FindProp(std::u16string_view name) const
+{
+    for (size_t i = 0; i < PropList.size(); ++i)
+        if (PropList[i]->PropNameLoc == name || PropList[i]->PropName == name) return static_cast<int>(i);
+    return -1;
+}
+
+const TMethReg* TClassReg::Method(int index) const
+{
+    if (index < 0 || index >= MethCount()) return nullptr;
+    return MethList[static_cast<size_t>(index)].get();
+}
+
+const TPropReg* TClassReg::Prop(int index) const
+{
+    if (index < 0 || index >= PropCount()) return nullptr;
+    return PropList[static_cast<size_t>(index)].get();
+}
+
+TClassReg& TClassRegList::RegisterClass(TV8UserClass userClass, std::u16string registerExtensionAs,
+                                        std::u16string natApiClassName)
+{
+    std::lock_guard lock(FLock);
+    auto entry = std::make_unique<TClassReg>();
+    entry->UserClass = userClass;
+    entry->RegisterExtensionAs = std::move(registerExtensionAs);
+    entry->NatApiClassName = std::move(natApiClassName);
+    if (!FClassNames.empty()) FClassNames += u'|';
+    FClassNames += entry->NatApiClassName;
+    ClassList.push_back(std::move(entry));
+    return *ClassList.back();
+}
+
+const char16_t* TClassRegList::ClassNames() const
+{
+    std::lock_guard lock(FLock);
+    return FClassNames.c_str();
+}
+
+const TClassReg* TClassRegList::Find(std::u16string_view natApiClassName) const
+{
+    for (const auto& reg : ClassList)
+        if (reg->NatApiClassName == natApiClassName) return reg.get();
+    return nullptr;
+}
+
+TClassRegList& ClassRegList()
+{
+    static TClassRegList list;
+    return list;
+}
+
+TClassReg& RegisterClass(TV8UserClass userClass, std::u16string registerExtensionAs,
+                         std::u16string natApiClassName)
+{
+    return ClassRegList().RegisterClass(userClass, std::move(registerExtensionAs), std::move(natApiClassName));
+}
+
+// ---- Variant helpers -------------------------------------------------------------
+
+namespace {
+
+// The text of a host UTF-16 value: at most its stored length, up to a zero.
+std::u16string_view HostWText(const V8Variant* v)
+{
+    const onec::HostWText& w = v->Value.WStr;
+    if (!w.Data) return {};
+    std::u16string_view text(w.Data, w.Length);
+    return text.substr(0, text.find(u'\0'));
+}
+
+std::string_view HostText(const V8Variant* v)
+{
+    const onec::HostText& s = v->Value.Str;
+    if (!s.Data) return {};
+    std::string_view text(s.Data, s.Length);
+    return text.substr(0, text.find('\0'));
+}
+
+// Truncates toward zero; out of range saturates and NaN gives 0.
+int32_t TruncToInt(double value)
+{
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+} // namespace
+
+void* TV8UserObject::HostAlloc(uint32_t bytes)
+{
+    if (!V8MM || !V8MM->Ops || !V8MM->Ops->AllocMemory) return nullptr;
+    void* block = nullptr;
+    if (!V8MM->Ops->AllocMemory(V8MM, &block, bytes)) return nullptr;
+    return block;
+}
+
+void TV8UserObject::V8ClearVar(V8Variant* v)
+{
+    if (!v) return;
+    switch (onec::TypeOf(*v)) {
+    case onec::vtPStr:
+    case onec::vtBlob:
+    case onec::vtPWStr: {
+        // The text and blob pointers share one place in the value part.
+        void* block = onec::TypeOf(*v) == onec::vtPWStr ? static_cast<void*>(v->Value.WStr.Data)
+                                                        : static_cast<void*>(v->Value.Str.Data);
+        if (block && V8MM && V8MM->Ops && V8MM->Ops->FreeMemory) V8MM->Ops->FreeMemory(V8MM, &block);
+        break;
+    }
+    case onec::vtInterface:
+        if (onec::HostUnknown* object = v->Value.Iface.Object; object && object->Ops && object->Ops->Release)
+            object->Ops->Release(object);
+        break;
+    default:
+        break;
+    }
+    std::memset(static_cast<void*>(v), 0, sizeof(V8Variant));
+}
+
+void TV8UserObject::V8SetBool(V8Variant* v, bool value)
+{
+    V8ClearVar(v);
+    v->vt = onec::vtBool;
+    v->Value.Bool = value;
+}
+
+void TV8UserObject::V8SetInt(V8Variant* v, int32_t value)
+{
+    V8ClearVar(v);
+    v->vt = onec::vtI4;
+    v->Value.I4 = value;
+}
+
+void TV8UserObject::V8SetUInt(V8Variant* v, uint32_t value)
+{
+    if (value < 0x80000000u) {
+        V8ClearVar(v);
+        v->vt = onec::vtUI4;
+        v->Value.UI4 = value;
+    } else {
+        V8SetDouble(v, static_cast<double>(value));
+    }
+}
+
+void TV8UserObject::V8SetInt64(V8Variant* v, int64_t value)
+{
+    V8SetDouble(v, static_cast<double>(value));
+}
+
+void TV8UserObject::V8SetUInt64(V8Variant* v, uint64_t value)
+{
+    V8SetDouble(v, static_cast<double>(value));
+}
+
+void TV8UserObject::V8SetDouble(V8Variant* v, double value)
+{
+    V8ClearVar(v);
+    v->vt = onec::vtR8;
+    v->Value.R8 = value;
+}
+
+void TV8UserObject::V8SetDate(V8Variant* v, TDateTime value)
+{
+    V8ClearVar(v);
+    v->vt = onec::vtDate;
+    v->Value.R8 = value.Value;
+}
+
+void TV8UserObject::V8SetEmpty(V8Variant* v)
+{
+    V8ClearVar(v);
+}
+
+void TV8UserObject::V8SetNULL(V8Variant* v)
+{
+    V8ClearVar(v);
+    v->vt = onec::vtNull;
+}
+
+bool TV8UserObject::V8SetWString(V8Variant* v, std::u16string_view text)
+{
+    V8ClearVar(v);
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    if (bytes > std::numeric_limits<uint32_t>::max()) return false;
+    auto* data = static_cast<char16_t*>(HostAlloc(static_cast<uint32_t>(bytes)));
+    if (!data) return false;
+    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
+    data[text.size()] = u'\0';
+    v->vt = onec::vtPWStr;
+    v->Value.WStr.Data = data;
+    v->Value.WStr.Length = static_cast<uint32_t>(text.size());
+    return true;
+}
+
+bool TV8UserObject::V8SetPWideChar(V8Variant* v, const char16_t* text)
+{
+    if (!text) return true;
+    return V8SetWString(v, std::u16string_view(text));
+}
+
+bool TV8UserObject::V8SetString(V8Variant* v, std::string_view text)
+{
+    V8ClearVar(v);
+    if (text.size() >= std::numeric_limits<uint32_t>::max()) return false;
+    auto* data = static_cast<char*>(HostAlloc(static_cast<uint32_t>(text.size() + 1)));
+    if (!data) return false;
+    std::memcpy(data, text.data(), text.size());
+    data[text.size()] = '\0';
+    v->vt = onec::vtPStr;
+    v->Value.Str.Data = data;
+    v->Value.Str.Length = static_cast<uint32_t>(text.size());
+    return true;
+}
+
+bool TV8UserObject::V8SetPChar(V8Variant* v, const char* text)
+{
+    if (!text) return true;
+    return V8SetString(v, std::string_view(text));
+}
+
+bool TV8UserObject::V8SetBlob(V8Variant* v, const void* data, uint32_t length)
+{
+    if (!data && length > 0) return true;
+    V8ClearVar(v);
+    void* block = nullptr;
+    if (length > 0) {
+        block = HostAlloc(length);
+        if (!block) return false;
+        std::memcpy(block, data, length);
+    }
+    v->vt = onec::vtBlob;
+    v->Value.Str.Data = static_cast<char*>(block);
+    v->Value.Str.Length = length;
+    return true;
+}
+
+int32_t TV8UserObject::V8AsInt(const V8Variant* v)
+{
+    if (!v) return 0;
+    switch (onec::TypeOf(*v)) {
+    case onec::vtI4: return v->Value.I4;
+    case onec::vtI2: return v->Value.I2;
+    case onec::vtI1: return v->Value.I1;
+    case onec::vtUI1: return v->Value.UI1;
+    case onec::vtUI2: return v->Value.UI2;
+    case onec::vtUI4: return static_cast<int32_t>(v->Value.UI4);
+    case onec::vtError: return v->Value.Error;
+    case onec::vtR4: return TruncToInt(v->Value.R4);
+    case onec::vtR8:
+    case onec::vtDate: return TruncToInt(v->Value.R8);
+    case onec::vtPWStr: return TryStrToInt(rtl::Utf16ToUtf8(HostWText(v))).value_or(0);
+    default: return 0;
+    }
+}
+
+double TV8UserObject::V8AsDouble(const V8Variant* v)
+{
+    if (!v) return 0;
+    switch (onec::TypeOf(*v)) {
+    case onec::vtR8:
+    case onec::vtDate: return v->Value.R8;
+    case onec::vtI2: return v->Value.I2;
+    case onec::vtI4: return v->Value.I4;
+    case onec::vtError: return v->Value.Error;
+    case onec::vtR4: return v->Value.R4;
+    case onec::vtUI1: return v->Value.UI1;
+    case onec::vtPWStr: return TryStrToFloat(rtl::Utf16ToUtf8(HostWText(v))).value_or(0);
+    default: return 0;
+    }
+}
+
+bool TV8UserObject::V8AsBool(const V8Variant* v)
+{
+    if (v && onec::TypeOf(*v) == onec::vtBool) return v->Value.Bool;
+    return V8AsInt(v) != 0;
+}
+
+std::u16string TV8UserObject::V8AsWideString(const V8Variant* v)
+{
+    if (!v || onec::TypeOf(*v) != onec::vtPWStr) return {};
+    return std::u16string(HostWText(v));
+}
+
+const char16_t* TV8UserObject::V8AsPWideChar(const V8Variant* v)
+{
+    if (!v || onec::TypeOf(*v) != onec::vtPWStr) return nullptr;
+    return v->Value.WStr.Data;
+}
+
+TV8Value TV8UserObject::V8ToVariant(const V8Variant* v)
+{
+    if (!v) return std::u16string();
+    switch (onec::TypeOf(*v)) {
+    case onec::vtI4: return v->Value.I4;
+    case onec::vtR8: return v->Value.R8;
+    case onec::vtBool: return v->Value.Bool;
+    case onec::vtPWStr: return std::u16string(HostWText(v));
+    case onec::vtPStr: {
+        // 8-bit host text is in the ANSI code page.
+        std::u16string text;
+        for (char c : HostText(v)) text += rtl::ByteToUnicode(rtl::CodePage::Cp1251, static_cast<uint8_t>(c));
+        return text;
+    }
+    default: return std::u16string();
+    }
+}
+
+bool TV8UserObject::CopyToHostString(std::u16string_view text, char16_t** out)
+{
+    if (!out) return false;
+    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+    if (bytes > std::numeric_limits<uint32_t>::max()) return false;
+    auto* data = static_cast<char16_t*>(HostAlloc(static_cast<uint32_t>(bytes)));
+    if (!data) return false;
+    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
+    data[text.size()] = u'\0';
+    *out = data;
+    return true;
+}
+
+// ---- Host binding ------------------------------------------------------------------
+
+namespace {
+
+constexpr const char16_t* ErrorSource = u"Внешняя компонента";
+
+// Each interface of a host object finds its component four words further.
+template <class Intf>
+TV8UserObject& Component(Intf* self)
+{
+    return *static_cast<TV8UserObject*>(reinterpret_cast<void* const*>(self)[4]);
+}
+
+void ReportError(TV8UserObject& object, std::string_view message) noexcept
+{
+    try {
+        onec::HostConnection* v8 = object.V8;
+        if (!v8 || !v8->Ops || !v8->Ops->AddError) return;
+        const std::u16string description = rtl::Utf8ToUtf16(message);
+        v8->Ops->AddError(v8, onec::MessageFail, ErrorSource, description.c_str(), onec::StatusFail);
+    } catch (...) {
+    }
+}
+
+// Runs a handler; an error it raises goes to the host and the call fails.
+template <class F>
+bool Captured(TV8UserObject& object, F&& call) noexcept
+{
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        ReportError(object, e.what());
+    } catch (...) {
+        ReportError(object, "Unknown error");
+    }
+    return false;
+}
+
+// Nothing may unwind into the host.
+template <class R, class F>
+R Guarded(R failed, F&& call) noexcept
+{
+    try {
+        return call();
+    } catch (...) {
+        return failed;
+    }
+}
+
+const TMethReg* MethodOf(TV8UserObject& object, int32_t index)
+{
+    return object.ClassReg ? object.ClassReg->Method(index) : nullptr;
+}
+
+const TPropReg* PropOf(TV8UserObject& object, int32_t index)
+{
+    return object.ClassReg ? object.ClassReg->Prop(index) : nullptr;
+}
+
+char16_t* HostName(TV8UserObject& object, const std::u16string& english, const std::u16string& russian,
+                   int32_t alias)
+{
+    char16_t* name = nullptr;
+    if (!object.CopyToHostString(alias == 0 ? english : russian, &name)) return nullptr;
+    return name;
+}
+
+bool OpInit(onec::InitDone* self, onec::HostConnection* connection)
+{
+    return Guarded(false, [&] {
+        TV8UserObject& object = Component(self);
+        object.V8 = connection;
+        return object.Init();
+    });
+}
+
+bool OpSetMemManager(onec::InitDone* self, onec::HostMemoryManager* memory)
+{
+    return Guarded(false, [&] {
+        TV8UserObject& object = Component(self);
+        object.V8MM = memory;
+        return object.SetMemManager();
+    });
+}
+
+int32_t OpGetInfo(onec::InitDone* self)
+{
+    return Guarded(int32_t(0), [&] { return Component(self).GetInfo(); });
+}
+
+void OpDone(onec::InitDone* self)
+{
+    Guarded(0, [&] {
+        Component(self).Done();
+        return 0;
+    });
+}
+
+bool OpRegisterExtensionAs(onec::LanguageExtender* self, char16_t** name)
+{
+    return Guarded(false, [&] {
+        TV8UserObject& object = Component(self);
+        return object.ClassReg && object.CopyToHostString(object.ClassReg->RegisterExtensionAs, name);
+    });
+}
+
+int32_t OpGetNProps(onec::LanguageExtender* self)
+{
+    TV8UserObject& object = Component(self);
+    return object.ClassReg ? object.ClassReg->PropCount() : 0;
+}
+
+int32_t OpFindProp(onec::LanguageExtender* self, const char16_t* name)
+{
+    TV8UserObject& object = Component(self);
+    if (!name || !object.ClassReg) return -1;
+    return object.ClassReg->FindProp(name);
+}
+
+char16_t* OpGetPropName(onec::LanguageExtender* self, int32_t index, int32_t alias)
+{
+    return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
+        TV8UserObject& object = Component(self);
+        const TPropReg* prop = PropOf(object, index);
+        return prop ? HostName(object, prop->PropName, prop->PropNameLoc, alias) : nullptr;
+    });
+}
+
+bool PropCall(onec::LanguageExtender* self, int32_t index, onec::V8Variant* value, bool read)
+{
+    TV8UserObject& object = Component(self);
+    const TPropReg* prop = PropOf(object, index);
+    if (!prop || !prop->PropGetSet || !value) return false;
+    return Captured(object, [&] { return prop->PropGetSet(object, value, read, object.V8); });
+}
+
+bool OpGetPropVal(onec::LanguageExtender* self, int32_t index, onec::V8Variant* value)
+{
+    return PropCall(self, index, value, true);
+}
+
+bool OpSetPropVal(onec::LanguageExtender* self, int32_t index, onec::V8Variant* value)
+{
+    return PropCall(self, index, value, false);
+}
+
+bool OpIsPropReadable(onec::LanguageExtender* self, int32_t index)
+{
+    const TPropReg* prop = PropOf(Component(self), index);
+    return prop && prop->IsReadable;
+}
+
+bool OpIsPropWritable(onec::LanguageExtender* self, int32_t index)
+{
+    const TPropReg* prop = PropOf(Component(self), index);
+    return prop && prop->IsWritable;
+}
+
+int32_t OpGetNMethods(onec::LanguageExtender* self)
+{
+    TV8UserObject& object = Component(self);
+    return object.ClassReg ? object.ClassReg->MethCount() : 0;
+}
+
+int32_t OpFindMethod(onec::LanguageExtender* self, const char16_t* name)
+{
+    return Guarded(int32_t(-1), [&] {
+        TV8UserObject& object = Component(self);
+        if (!name || !object.ClassReg) return int32_t(-1);
+        return int32_t(object.ClassReg->FindMethod(name));
+    });
+}
+
+char16_t* OpGetMethodName(onec::LanguageExtender* self, int32_t index, int32_t alias)
+{
+    return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
+        TV8UserObject& object = Component(self);
+        const TMethReg* method = MethodOf(object, index);
+        return method ? HostName(object, method->MethName, method->MethNameLoc, alias) : nullptr;
+    });
+}
+
+int32_t OpGetNParams(onec::LanguageExtender* self, int32_t index)
+{
+    const TMethReg* method = MethodOf(Component(self), index);
+    return method ? method->ParamCount : 0;
+}
+
+bool OpGetParamDefValue(onec::LanguageExtender* self, int32_t methodIndex, int32_t param,
+                        onec::V8Variant* value)
+{
+    return Guarded(false, [&] {
+        TV8UserObject& object = Component(self);
+        const TMethReg* method = MethodOf(object, methodIndex);
+        const onec::V8Variant* def = method ? method->DefParams.Find(param) : nullptr;
+        if (!def || !value) return false;
+        // Registered texts are ours: the host gets its own copy to free.
+        switch (onec::TypeOf(*def)) {
+        case onec::vtPWStr:
+            return object.V8SetWString(value, std::u16string_view(def->Value.WStr.Data, def->Value.WStr.Length));
+        case onec::vtPStr:
+            return object.V8SetString(value, std::string_view(def->Value.Str.Data, def->Value.Str.Length));
+        default:
+            object.V8ClearVar(value);
+            *value = *def;
+            return true;
+        }
+    });
+}
+
+bool OpHasRetVal(onec::LanguageExtender* self, int32_t index)
+{
+    const TMethReg* method = MethodOf(Component(self), index);
+    return method && method->IsFunction;
+}
+
+// A host that passes no parameter array passes no parameters.
+int32_t ParamCount(onec::V8Variant* params, int32_t count)
+{
+    return params && count > 0 ? count : 0;
+}
+
+bool OpCallAsProc(onec::LanguageExtender* self, int32_t index, onec::V8Variant* params, int32_t count)
+{
+    TV8UserObject& object = Component(self);
+    const TMethReg* method = MethodOf(object, index);
+    if (!method) return false;
+    count = ParamCount(params, count);
+    return Captured(object, [&] {
+        if (const auto* proc = std::get_if<TV8ProcHandler>(&method->Execute))
+            return *proc && (*proc)(object, params, count, object.V8);
+        const auto func = std::get<TV8FuncHandler>(method->Execute);
+        if (!func) return false;
+        onec::V8Variant scratch{};
+        struct Drop {
+            TV8UserObject& object;
+            onec::V8Variant& v;
+            ~Drop() { object.V8ClearVar(&v); }
+        } drop{object, scratch};
+        return func(object, &scratch, params, count, object.V8);
+    });
+}
+
+bool OpCallAsFunc(onec::LanguageExtender* self, int32_t index, onec::V8Variant* retValue,
+                  onec::V8Variant* params, int32_t count)
+{
+    TV8UserObject& object = Component(self);
+    const TMethReg* method = MethodOf(object, index);
+    if (!method || !retValue) return false;
+    const auto* func = std::get_if<TV8FuncHandler>(&method->Execute);
+    if (!func || !*func) return false;
+    count = ParamCount(params, count);
+    return Captured(object, [&] { return (*func)(object, retValue, params, count, object.V8); });
+}
+
+void OpSetLocale(onec::LocaleIntf* self, const char16_t* locale)
+{
+    Guarded(0, [&] {
+        TV8UserObject& object = Component(self);
+        object.locale = locale ? locale : u"";
+        object.SetLocale();
+        return 0;
+    });
+}
+
+constinit const onec::OperationTable Operations = {
+    {nullptr, OpInit, OpSetMemManager, OpGetInfo, OpDone},
+    {nullptr, OpRegisterExtensionAs, OpGetNProps, OpFindProp, OpGetPropName, OpGetPropVal, OpSetPropVal,
+     OpIsPropReadable, OpIsPropWritable, OpGetNMethods, OpFindMethod, OpGetMethodName, OpGetNParams,
+     OpGetParamDefValue, OpHasRetVal, OpCallAsProc, OpCallAsFunc},
+    {nullptr, OpSetLocale},
+};
+
+} // namespace
+
+// ---- Exports ---------------------------------------------------------------------
+
+ONEC_EXPORT const char16_t* GetClassNames()
+{
+    return Guarded(static_cast<const char16_t*>(u""), [] { return ClassRegList().ClassNames(); });
+}
+
+ONEC_EXPORT int32_t GetClassObject(const char16_t* name, onec::HostObject** object)
+{
+    if (!name || !object) return 0;
+    return Guarded(int32_t(0), [&] {
+        const TClassReg* reg = ClassRegList().Find(name);
+        if (!reg || !reg->UserClass) return int32_t(0);
+        std::unique_ptr<TV8UserObject> component(reg->UserClass());
+        if (!component) return int32_t(0);
+        component->ClassReg = reg;
+        auto* host = new onec::HostObject{{&Operations.Init}, {&Operations.Lang}, {&Operations.Locale},
+                                          nullptr, {nullptr, nullptr, nullptr}};
+        for (void*& word : host->Component) word = component.get();
+        component.release();
+        *object = host;
+        return int32_t(1);
+    });
+}
+
+ONEC_EXPORT int32_t DestroyObject(onec::HostObject** object)
+{
+    if (object && *object) {
+        onec::HostObject* host = *object;
+        delete static_cast<TV8UserObject*>(host->Component[0]);
+        delete host;
+    }
+    return 0;
+}
