@@ -3,6 +3,7 @@
 // 1C equipment interface.
 
 #include "addin1c/v8napi.h"
+#include "foundation/untLogger.h"
 
 // The host methods in registration order (the host's index is the row's
 // position): name, Russian name, parameter count. Every one is a function.
@@ -60,4 +61,7 @@ public:
     bool name(onec::V8Variant* retValue, onec::V8Variant* params, int32_t count_, onec::HostConnection* v8);
     EXTENTION30_METHODS(EXTENTION30_DECLARE)
 #undef EXTENTION30_DECLARE
+
+private:
+    TLogger FLogger{"TExtention30"};
 };

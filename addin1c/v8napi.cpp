@@ -1,9 +1,17 @@
 #include "addin1c/v8napi.h"
 
+#include "foundation/LogFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -442,6 +450,56 @@ namespace {
 
 constexpr const char16_t* ErrorSource = u"Внешняя компонента";
 
+// The user's data folder (XDG), or nothing.
+std::string DataHome()
+{
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || home[0] != '/') return {};
+    return std::string(home) + "/.local/share";
+}
+
+// Creates the missing folders of an absolute path, for the user alone.
+bool MakeFolders(const std::string& path)
+{
+    for (size_t pos = path.find('/', 1);; pos = path.find('/', pos + 1)) {
+        const std::string part = path.substr(0, pos);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (pos == std::string::npos) return true;
+    }
+}
+
+// The add-in's log file: "lll.txt" in the user's VEXOLT data folder. It holds
+// document texts, so only its owner may read it. Nothing when it cannot be had.
+std::string AddinLogFileName()
+{
+    const std::string home = DataHome();
+    if (home.empty()) return {};
+    const std::string folder = home + "/VEXOLT";
+    if (!MakeFolders(folder)) return {};
+    const std::string file = folder + "/lll.txt";
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return {};
+    struct stat st {};
+    bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+    if (ours && (st.st_mode & 077) != 0) ours = ::fchmod(fd, st.st_mode & 0700) == 0;
+    ::close(fd);
+    return ours ? file : std::string();
+}
+
+// From the first method-name query on, the process log goes to the add-in's file.
+void EnableAddinLog()
+{
+    static const std::string fileName = AddinLogFileName();
+    TLogFile& log = GlobalLogger();
+    log.SetFileName(fileName);
+    log.SetEnabled(true);
+}
+
 // Each interface of a host object finds its component four words further.
 template <class Intf>
 TV8UserObject& Component(Intf* self)
@@ -605,13 +663,17 @@ int32_t OpFindMethod(onec::LanguageExtender* self, const char16_t* name)
     return Guarded(int32_t(-1), [&] {
         TV8UserObject& object = Component(self);
         if (!name || !object.ClassReg) return int32_t(-1);
-        return int32_t(object.ClassReg->FindMethod(name));
+        const int32_t index = object.ClassReg->FindMethod(name);
+        GlobalLogger().Debug("_FindMethod: " + std::to_string(index));
+        return index;
     });
 }
 
 char16_t* OpGetMethodName(onec::LanguageExtender* self, int32_t index, int32_t alias)
 {
     return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
+        EnableAddinLog();
+        GlobalLogger().Debug("_GetMethodName " + std::to_string(index));
         TV8UserObject& object = Component(self);
         const TMethReg* method = MethodOf(object, index);
         return method ? HostName(object, method->MethName, method->MethNameLoc, alias) : nullptr;

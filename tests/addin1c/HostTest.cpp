@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -66,12 +71,26 @@ std::string Env(const char* name)
     return value ? value : "";
 }
 
+std::string LogFolder()
+{
+    return Env("XDG_DATA_HOME") + "/VEXOLT";
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class AddinHost : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         const std::string path = Env("KELVO_ADDIN_LIBRARY");
         ASSERT_FALSE(path.empty()) << "KELVO_ADDIN_LIBRARY is not set";
+        // The log file and its folder are made by the library.
+        std::error_code ec;
+        std::filesystem::remove_all(LogFolder(), ec);
         library = std::make_unique<Library>(path);
     }
     static void TearDownTestSuite() { library.reset(); }
@@ -286,4 +305,30 @@ TEST_F(AddinHost, ComponentsLiveIndependently)
     EXPECT_EQ(second->MethodName(36, 1), u"ПодтвердитьКМ");
     second->Locale()->Ops->SetLocale(second->Locale(), nullptr);
     EXPECT_EQ(second->ParamCount(36), 3);
+}
+
+TEST_F(AddinHost, MethodNameQueriesTurnOnTheOwnerOnlyLogFile)
+{
+    ASSERT_FALSE(Env("XDG_DATA_HOME").empty());
+    auto component = Create(&memory, &connection);
+    ASSERT_TRUE(component);
+    EXPECT_EQ(component->MethodName(3, 0), u"GetParameters");
+    EXPECT_EQ(component->FindMethod(u"ConfirmKM"), 36);
+    const std::string file = LogFolder() + "/lll.txt";
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(LogFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    const std::string log = ReadFile(file);
+    EXPECT_NE(log.find("[DEBUG] _GetMethodName 3\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("[DEBUG] _FindMethod: 36\r\n"), std::string::npos) << log;
+}
+
+TEST_F(AddinHost, CarriesTheProjectVersion)
+{
+    const std::string version = Env("KELVO_ADDIN_VERSION");
+    ASSERT_FALSE(version.empty());
+    const std::string image = ReadFile(Env("KELVO_ADDIN_LIBRARY"));
+    EXPECT_NE(image.find(std::string(version.c_str(), version.size() + 1)), std::string::npos);
 }

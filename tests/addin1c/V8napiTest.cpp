@@ -3,12 +3,14 @@
 // the error capture, against the test host's memory manager and connection.
 
 #include "addin1c/v8napi.h"
+#include "foundation/VersionInfo.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "tests/addin1c/TestHost.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -434,4 +436,11 @@ TEST_F(Binding, LocaleIsKept)
     onec::LocaleIntf* locale = &object->Locale;
     locale->Ops->SetLocale(locale, u"en_US");
     EXPECT_EQ(static_cast<TV8UserObject*>(object->Component[0])->locale, u"en_US");
+}
+
+TEST(AddinVersion, ModuleReportsTheProjectVersion)
+{
+    const char* expected = std::getenv("KELVO_ADDIN_VERSION");
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(GetModuleVersion(), expected);
 }
