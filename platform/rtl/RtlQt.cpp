@@ -46,6 +46,23 @@ TDateTime DateFromQt(const QDate& value)
     return EncodeDateTime({value.year(), value.month(), value.day(), 0, 0, 0, 0});
 }
 
+QString DateTimeToStr(TDateTime value, const QLocale& locale)
+{
+    // Qt's long time format carries the time zone ('t'), which a plain
+    // date-time text has not.
+    QString timeFormat;
+    bool quoted = false;
+    for (QChar c : locale.timeFormat(QLocale::LongFormat)) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            timeFormat += c;
+    }
+    timeFormat = timeFormat.trimmed();
+    const QDateTime dt = DateTimeToQt(value);
+    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(dt.time(), timeFormat);
+}
+
 QString ExceptionMessage(const std::exception& e)
 {
     return QString::fromUtf8(e.what());

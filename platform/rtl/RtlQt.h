@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 #include <exception>
@@ -27,6 +28,10 @@ QDateTime DateTimeToQt(TDateTime value);
 TDateTime DateTimeFromQt(const QDateTime& value);
 QDate DateToQt(TDateTime value);
 TDateTime DateFromQt(const QDate& value);
+
+// The date in the locale's short format and the time in its long format,
+// without a time zone: a date and time as the user's system writes them.
+QString DateTimeToStr(TDateTime value, const QLocale& locale = QLocale());
 
 // The message of any exception, as the user sees it.
 QString ExceptionMessage(const std::exception& e);
