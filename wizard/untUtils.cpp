@@ -1,10 +1,12 @@
 #include "wizard/untUtils.h"
 
 #include "foundation/Crc16.h"
+#include "foundation/VersionInfo.h"
 #include "platform/rtl/Exception.h"
 #include "platform/win/Folders.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <string>
 
@@ -131,10 +133,7 @@ int CompareVersions(uint32_t Major1, uint32_t Minor1, uint32_t Release1, uint32_
 
 QString GetModuleFolder()
 {
-    QString folder = win::ModuleFolder();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    return QFileInfo(QString::fromStdString(GetModFileName())).absolutePath() + QLatin1Char('/');
 }
 
 QString GetCommonDataFolder()

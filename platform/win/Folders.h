@@ -9,7 +9,4 @@ namespace win {
 // delimiter; it may not exist yet.
 QString UserDataFolder();
 
-// The folder of the running program's file, no trailing delimiter.
-QString ModuleFolder();
-
 } // namespace win

@@ -1,7 +1,6 @@
 #include "platform/win/Folders.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +21,4 @@ TEST(Folders, UserDataFolderFollowsXdgDataHome)
 
     if (old)
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(*old));
-}
-
-TEST(Folders, ModuleFolderHoldsTheProgram)
-{
-    const QString folder = win::ModuleFolder();
-    EXPECT_FALSE(folder.endsWith('/'));
-    EXPECT_TRUE(QFile::exists(folder + "/test_win")) << folder.toStdString();
 }
