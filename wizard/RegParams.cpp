@@ -37,7 +37,7 @@ namespace {
 
 void AddReasonCodeEx(TSlip& Slip, uint32_t Value, const QString& Text, int Bit)
 {
-    if (TestBit(Value, Bit))
+    if (TestBit(static_cast<int>(Value), Bit))
         Slip.AddStr(QStringLiteral("  ") + QString::number(Bit) + QStringLiteral(" [") + Text + QStringLiteral("]"), false);
 }
 

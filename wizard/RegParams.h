@@ -2,16 +2,13 @@
 // The registration record the wizard's pages fill, its bit sets, and the
 // registration report built from it.
 
+#include "foundation/BinUtils.h"
 #include "platform/rtl/DateTime.h"
 #include "wizard/Slip.h"
 
 #include <QString>
 
 #include <cstdint>
-
-// TEMP until foundation/BinUtils lands
-inline bool TestBit(int64_t Value, int Bit) { return (Value >> Bit) & 1; }
-inline void SetBit(uint8_t& Value, int Bit) { Value = static_cast<uint8_t>(Value | (1u << Bit)); }
 
 // A byte set or code still at this value has not been chosen yet.
 constexpr uint8_t NotChosen = 255;
