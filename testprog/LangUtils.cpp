@@ -1,5 +1,6 @@
 #include "testprog/LangUtils.h"
 
+#include "foundation/ResString.h"
 #include "platform/vcl/IniFiles.h"
 
 #include <QAbstractButton>
@@ -35,6 +36,12 @@ const QString Russian = QStringLiteral("RU");
 const QString English = QStringLiteral("EN");
 
 QString gLanguage;
+
+// The translator of the foundation's resource texts.
+std::string TranslateResString(const char* id)
+{
+    return dgettext(CatalogueDomain, id);
+}
 
 QString MakeFolder(const QString& path)
 {
@@ -89,6 +96,7 @@ void BindTextDomain(const char* Domain, const QString& Folder)
     bindtextdomain(Domain, QFile::encodeName(QDir(Folder).absolutePath()).constData());
     bind_textdomain_codeset(Domain, "UTF-8");
     textdomain(Domain);
+    SetResTranslator(&TranslateResString);
 }
 
 QString BindProgramCatalogue()
@@ -113,6 +121,7 @@ void UseLanguage(const QString& Language)
                 break;
     }
     ++_nl_msg_cat_cntr;
+    SetResTranslator(&TranslateResString);
 }
 
 QString TranslateText(const QString& Text)

@@ -1,3 +1,4 @@
+#include "foundation/ResString.h"
 #include "platform/vcl/IniFiles.h"
 #include "testprog/LangUtils.h"
 #include "testprog/fmuTabbedPage.h"
@@ -121,8 +122,10 @@ TEST_F(LangTest, CatalogueTranslatesUnderTheCLocale)
     EXPECT_EQ(GetRes("Внимание"), "Attention");
     EXPECT_EQ(GetRes("Текст без перевода"), "Текст без перевода");
     EXPECT_EQ(TranslateText(""), "");
+    EXPECT_EQ(ResString("Ошибка создания объекта драйвера: "), "Driver object creation error: ");
     UseLanguage("RU");
     EXPECT_EQ(GetRes("Внимание"), "Внимание");
+    EXPECT_EQ(ResString("Ошибка создания объекта драйвера: "), "Ошибка создания объекта драйвера: ");
     UseLanguage("EN");
     EXPECT_EQ(GetRes("Внимание"), "Attention");
 }
