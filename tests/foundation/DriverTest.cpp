@@ -2,34 +2,11 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/kelvo/DriverClass.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
-
-// Sets an environment variable for one test and puts the old state back.
-class TEnv {
-public:
-    TEnv(const char* name, const char* value) : FName(name)
-    {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        setenv(name, value, 1);
-    }
-    ~TEnv()
-    {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 class DriverTest : public ::testing::Test {
 protected:
@@ -55,7 +32,7 @@ TEST_F(DriverTest, OneSharedObjectUntilFreed)
 TEST_F(DriverTest, FailedCreationStoresNothing)
 {
     {
-        TEnv env("KELVO_DRIVERCLASSID", "{00000000-0000-0000-0000-000000000000}");
+        ScopedEnv env("KELVO_DRIVERCLASSID", "{00000000-0000-0000-0000-000000000000}");
         try {
             Driver();
             FAIL() << "created an unregistered class";
@@ -113,7 +90,7 @@ TEST_F(DriverTest, BadWritesRaiseAndChangeNothing)
 
 TEST_F(DriverTest, ScriptedCodesThenNormalWork)
 {
-    TEnv env("KELVO_SIMSCRIPT", "Sale=80,80; GetOperationReg=51");
+    ScopedEnv env("KELVO_SIMSCRIPT", "Sale=80,80; GetOperationReg=51");
     TDriver& d = Driver();
     EXPECT_EQ(d.Sale(), 80);
     EXPECT_EQ(d.ResultCode(), 80);
@@ -127,7 +104,7 @@ TEST_F(DriverTest, ScriptedCodesThenNormalWork)
 
 TEST_F(DriverTest, BadScriptFailsTheCreation)
 {
-    TEnv env("KELVO_SIMSCRIPT", "Sael=80");
+    ScopedEnv env("KELVO_SIMSCRIPT", "Sael=80");
     try {
         Driver();
         FAIL();
