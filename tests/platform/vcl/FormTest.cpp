@@ -1,12 +1,14 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/DialogService.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/QtDialogs.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <memory>
@@ -84,6 +86,9 @@ TEST_F(FormTest, ShowModalGoesThroughTheDialogService)
 
 TEST_F(FormTest, ModalLoopEndsWithTheModalResultOrCancelOnClose)
 {
+    vcl::QtDialogs qtDialogs; // the real modal loop
+    vcl::DialogService* previous = vcl::InstallDialogs(&qtDialogs);
+    const auto restore = qScopeGuard([&] { vcl::InstallDialogs(previous); });
     std::unique_ptr<TfmSample> form(vcl::CreateForm<TfmSample>(nullptr));
     QTimer::singleShot(0, form.get(), [&] { form->SetModalResult(vcl::mrOk); });
     EXPECT_EQ(form->ShowModal(), vcl::mrOk);
