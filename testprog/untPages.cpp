@@ -1,5 +1,6 @@
 #include "testprog/untPages.h"
 
+#include "foundation/untDriver.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExceptionReporter.h"
@@ -67,8 +68,7 @@ void TPage::EnableButtons(bool Value)
 
 void TPage::Check(int ResultCode)
 {
-    if (ResultCode != 0)
-        Abort();
+    TDriver::Check(ResultCode);
 }
 
 void TPage::SetOwner(TPages* Pages)
