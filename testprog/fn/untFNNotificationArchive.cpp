@@ -1,5 +1,6 @@
 #include "testprog/fn/untFNNotificationArchive.h"
 
+#include "foundation/BinUtils.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
@@ -78,10 +79,7 @@ TFNNotificationArchive::TFNNotificationArchive(QByteArray AProgName, QByteArray 
 void TFNNotificationArchive::Add(int ANumber, const QByteArray& AData)
 {
     const auto* item = new TNotification(&FNotifications, ANumber, AData);
-    const uint16_t stored = AData.size() >= 4
-        ? static_cast<uint16_t>(static_cast<uint8_t>(AData[2]) | (static_cast<uint8_t>(AData[3]) << 8))
-        : 0;
-    if (stored != item->GetCRC())
+    if (BinToInt(AData, 3, 2) != item->GetCRC())
         RaiseError("Notification " + std::to_string(ANumber) + ": Invalid CRC");
 }
 
