@@ -1,6 +1,7 @@
 #include "testprog/fn/untFNNotificationArchive.h"
 
 #include "foundation/BinUtils.h"
+#include "foundation/untDriver.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
@@ -120,4 +121,40 @@ void TFNNotificationArchive::SaveToFile(const QString& AFileName) const
     if (file.write(data) != data.size() || !file.commit())
         throw EInOutError("Cannot write file \"" + FileNameText(AFileName) + "\". "
                           + file.errorString().toStdString());
+}
+
+bool ReadNotification(TDriver& ADriver, int& Number, QByteArray& Data, uint16_t* CRC)
+{
+    constexpr int NoMoreData = 8;
+    Number = 0;
+    Data.clear();
+    if (CRC)
+        *CRC = 0;
+
+    int number = 0;
+    QByteArray data;
+    for (;;) {
+        const int code = ADriver.FNReadNotificationBlock();
+        if (code == NoMoreData)
+            return false;
+        TDriver::Check(code);
+        if (data.isEmpty() && ADriver.DataOffset() != 0)
+            return false;
+        const int size = ADriver.NotificationSize();
+        number = ADriver.NotificationNumber();
+        const QByteArray block = rtl::QStringToAnsi(ADriver.DataBlock());
+        data += block;
+        if (data.size() == size)
+            break;
+        if (data.size() > size)
+            RaiseError("Notification " + std::to_string(number) + ": data exceed its size ("
+                       + std::to_string(data.size()) + " of " + std::to_string(size) + " bytes)");
+        if (block.isEmpty())
+            RaiseError("Notification " + std::to_string(number) + ": empty data block");
+    }
+    Number = number;
+    Data = data;
+    if (CRC)
+        *CRC = NotificationCRC(Data);
+    return true;
 }

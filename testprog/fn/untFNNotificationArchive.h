@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class TDriver;
+
 // The standard CRC-32 (IEEE 802.3, reflected, init and final XOR 0xFFFFFFFF).
 uint32_t CRC32(const QByteArray& Data);
 
@@ -45,3 +47,11 @@ private:
     int FFFDVersion;
     TNotifications FNotifications;
 };
+
+// Assembles one notification from the FN's data blocks, after
+// FNBeginReadNotifications. False when no more notifications come (code 8)
+// or a block does not begin one; any other non-zero code cancels silently.
+// Blocks beyond NotificationSize, or an empty block before it is reached,
+// raise an error rather than read on into the next notification. CRC, when
+// given, receives the notification's computed CRC (0 on False).
+bool ReadNotification(TDriver& ADriver, int& Number, QByteArray& Data, uint16_t* CRC = nullptr);
