@@ -5,6 +5,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
+#include "testprog/LangUtils.h"
 
 #include <QSaveFile>
 
@@ -88,7 +89,7 @@ QByteArray TFNNotificationArchive::GetFileData() const
 {
     const int count = FNotifications.Count();
     if (count == 0)
-        RaiseError("Нет ни одного уведомления");
+        RaiseError(GetRes("Нет ни одного уведомления").toStdString());
 
     QByteArray data;
     data += AnsiToOem(AddFinalSpaces(rtl::QStringToAnsi(QStringLiteral("Отчет о реализации маркированного товара")), 66));
