@@ -1,36 +1,15 @@
 #include "testprog/fn/fmuRNM.h"
 
-#include "platform/vcl/Form.h"
-#include "tests/support/RecordingReporter.h"
-#include "tests/support/ScriptedDriverInstall.h"
-#include "tests/support/TestApplication.h"
+#include "tests/support/PageFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 namespace {
-
-using Lines = std::vector<std::string>;
-
-class RNMTest : public ScriptedDriverTest {
-protected:
-    void SetUp() override
-    {
-        TestApplication();
-        ScriptedDriverTest::SetUp();
-        page.reset(vcl::CreateForm<TfmRNM>());
-    }
-
-    RecordingReporter reporter;
-    std::unique_ptr<TfmRNM> page;
-};
 
 TEST(RNM, GenerateRNM)
 {
@@ -45,16 +24,19 @@ TEST(RNM, GenerateRNM)
     EXPECT_EQ(longer[10], u'0');
 }
 
+class RNMTest : public PageTest<TfmRNM> {};
+
 TEST_F(RNMTest, GenerateCallsNoDriver)
 {
-    page->edtKKTNumber->setText("1");
-    page->edtINN->setText("1");
-    page->edtSerialNumber->setText("1");
-    page->btnGenerateRNM->click();
-    EXPECT_EQ(page->edtRNM->text(), "0000000001008723");
-    EXPECT_TRUE(page->edtRNM->isReadOnly());
+    SetText("edtKKTNumber", "1");
+    SetText("edtINN", "1");
+    SetText("edtSerialNumber", "1");
+    Click("btnGenerateRNM");
+    EXPECT_EQ(Text("edtRNM"), "0000000001008723");
+    EXPECT_TRUE(Control<QLineEdit>("edtRNM")->isReadOnly());
     EXPECT_EQ(Transcript(), Lines{});
-    EXPECT_TRUE(page->btnGenerateRNM->isEnabled());
+    EXPECT_EQ(Notices(), QStringList({"start", "stop"}));
+    EXPECT_TRUE(Errors().isEmpty());
 }
 
 TEST_F(RNMTest, ReadsTheSerialNumber)
@@ -63,34 +45,43 @@ TEST_F(RNMTest, ReadsTheSerialNumber)
         d.Set("SerialNumber", "0012345678");
         return 0;
     });
-    page->btnReadSerialNumber->click();
-    EXPECT_EQ(page->edtSerialNumber->text(), "0012345678");
+    Click("btnReadSerialNumber");
+    EXPECT_EQ(Text("edtSerialNumber"), "0012345678");
     EXPECT_EQ(Transcript(), Lines{"call ReadSerialNumber -> 0"});
-    EXPECT_TRUE(page->btnReadSerialNumber->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>("btnReadSerialNumber")->isEnabled());
 }
 
 TEST_F(RNMTest, FailedReadEndsSilently)
 {
-    page->edtSerialNumber->setText("77");
+    SetText("edtSerialNumber", "77");
     Script().Set("SerialNumber", "999").Results("ReadSerialNumber", {-1});
-    page->btnReadSerialNumber->click();
-    EXPECT_EQ(page->edtSerialNumber->text(), "77");
-    EXPECT_TRUE(reporter.Messages.isEmpty());
-    EXPECT_TRUE(page->btnReadSerialNumber->isEnabled());
+    Click("btnReadSerialNumber");
+    EXPECT_EQ(Text("edtSerialNumber"), "77");
+    EXPECT_TRUE(Errors().isEmpty());
+    EXPECT_EQ(Notices(), QStringList({"start", "stop"}));
+    EXPECT_TRUE(Control<QPushButton>("btnReadSerialNumber")->isEnabled());
 }
 
 TEST_F(RNMTest, InputsTakeOnlyDigitsAndPoints)
 {
-    QTest::keyClicks(page->edtINN, "12a.3-");
+    auto* inn = Control<QLineEdit>("edtINN");
+    QTest::keyClicks(inn, "12a.3-");
     QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("б"));
-    QApplication::sendEvent(page->edtINN, &cyrillic);
-    EXPECT_EQ(page->edtINN->text(), "12.3");
-    QTest::keyClick(page->edtINN, Qt::Key_Backspace);
-    EXPECT_EQ(page->edtINN->text(), "12.");
-    QTest::keyClicks(page->edtKKTNumber, "123456789012");
-    EXPECT_EQ(page->edtKKTNumber->text(), "1234567890");
-    EXPECT_EQ(page->edtINN->maxLength(), 12);
-    EXPECT_EQ(page->edtSerialNumber->maxLength(), 20);
+    QApplication::sendEvent(inn, &cyrillic);
+    EXPECT_EQ(inn->text(), "12.3");
+    QTest::keyClick(inn, Qt::Key_Backspace);
+    EXPECT_EQ(inn->text(), "12.");
+    QTest::keyClicks(Control<QLineEdit>("edtKKTNumber"), "123456789012");
+    EXPECT_EQ(Text("edtKKTNumber"), "1234567890");
+    EXPECT_EQ(inn->maxLength(), 12);
+    EXPECT_EQ(Control<QLineEdit>("edtSerialNumber")->maxLength(), 20);
+}
+
+TEST_F(RNMTest, Captions)
+{
+    EXPECT_EQ(Page().windowTitle(), "РНМ");
+    EXPECT_EQ(Text("btnGenerateRNM"), "Сгенерировать РНМ");
+    EXPECT_EQ(Text("btnReadSerialNumber"), "Запросить зав. номер");
 }
 
 } // namespace
