@@ -60,7 +60,7 @@ void InstallConnection(SimDriver& sim)
           method::ServerConnect, method::ServerDisconnect, method::AddLD, method::DeleteLD,
           method::EnumLD, method::GetActiveLD, method::GetCountLD, method::GetParamLD,
           method::SetActiveLD, method::SetParamLD, method::ShowProperties, method::ShowTablesDlg,
-          method::SaveParams, method::ResetSettings, method::ClearResult})
+          method::SaveParams, method::ResetSettings})
         sim.HandleLocal(local, ok);
 }
 

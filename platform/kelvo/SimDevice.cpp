@@ -4,7 +4,6 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
-#include "platform/rtl/DateTime.h"
 
 namespace kelvo {
 
@@ -12,11 +11,6 @@ namespace {
 
 constexpr const char* RegisterSerial = "0491000000012345";
 constexpr const char* StorageSerial = "7380440800012345";
-
-TDateTime Day(int year, int month, int day)
-{
-    return EncodeDateTime({year, month, day});
-}
 
 } // namespace
 
@@ -47,10 +41,10 @@ void InstallDevice(SimDriver& sim)
         {prop::SerialNumber, RegisterSerial},
         {prop::ECRSoftVersion, "C.2"},
         {prop::ECRBuild, 1410},
-        {prop::ECRSoftDate, Day(2026, 3, 16)},
+        {prop::ECRSoftDate, CalendarDay(2026, 3, 16)},
         {prop::FMSoftVersion, "F.1"},
         {prop::FMBuild, 212},
-        {prop::FMSoftDate, Day(2025, 11, 4)},
+        {prop::FMSoftDate, CalendarDay(2025, 11, 4)},
         {prop::LoaderVersion, "L.7"},
         {prop::FNSoftVersion, "fn v 1.4.12"},
         {prop::FNSoftType, 1},

@@ -39,6 +39,9 @@ void SimDriver::Install()
     InstallConnection(*this);
     InstallDevice(*this);
     InstallStatus(*this);
+    InstallFiscal(*this);
+    InstallRegisters(*this);
+    InstallDocuments(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)

@@ -12,6 +12,7 @@
 
 #include "platform/kelvo/DriverObject.h"
 #include "platform/kelvo/SimScript.h"
+#include "platform/rtl/DateTime.h"
 
 #include <functional>
 #include <map>
@@ -52,9 +53,18 @@ private:
     SimScript FScript;
 };
 
+// A date of the model's fixed history (firmware dates, registration).
+inline TDateTime CalendarDay(int year, int month, int day)
+{
+    return EncodeDateTime({year, month, day});
+}
+
 // The parts of the register model; SimDriver installs them in this order.
 void InstallConnection(SimDriver& sim);
 void InstallDevice(SimDriver& sim);
 void InstallStatus(SimDriver& sim);
+void InstallFiscal(SimDriver& sim);
+void InstallRegisters(SimDriver& sim);
+void InstallDocuments(SimDriver& sim);
 
 } // namespace kelvo

@@ -143,8 +143,6 @@ void InstallStatus(SimDriver& sim)
         {prop::ReceiptRibbonOpticalSensor, true},
         {prop::ReceiptRibbonLever, true},
         {prop::UseReceiptRibbon, true},
-        {prop::FNLifeState, 3},
-        {prop::FNSessionState, 0},
     });
     SetClock(p);
 

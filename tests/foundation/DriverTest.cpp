@@ -121,12 +121,20 @@ QString Changed(const QString& v) { return v + "ж"; }
 Currency Changed(Currency v) { return v + Currency::FromCount(100); }
 TDateTime Changed(TDateTime v) { return TDateTime(v.Value + 1); }
 
+// A reading with nothing left to read answers its end code, not 0.
+int Expected(std::string_view method)
+{
+    if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
+    if (method == "FNReadNotificationBlock") return 8;
+    return 0;
+}
+
 TEST_F(DriverTest, EveryMemberThroughTheBinding)
 {
     TDriver& d = Driver();
-#define KELVO_METHOD(name, id)                 \
-    EXPECT_EQ(d.name(), 0) << #name;           \
-    EXPECT_EQ(d.ResultCode(), 0) << #name;
+#define KELVO_METHOD(name, id)                           \
+    EXPECT_EQ(d.name(), Expected(#name)) << #name;       \
+    EXPECT_EQ(d.ResultCode(), Expected(#name)) << #name;
 #define KELVO_PROPERTY(name, type, access, id) WALK_##access(name)
 #define WALK_RO(name) (void)d.name();
 #define WALK_RW(name)                                 \

@@ -84,3 +84,39 @@ TEST(SimScript, RejectsWhatIsNotAMethodOrCode)
 }
 
 } // namespace
+
+namespace {
+
+// How many calls succeed before the method answers its end code.
+// With a counter property, call n gets the number first + n in it.
+int CountUntilEnd(kelvo::SimDriver& sim, com::DispId method, int endCode, com::DispId counter = 0,
+                  int first = 0)
+{
+    for (int n = 0; n < 1000; ++n) {
+        if (counter) {
+            EXPECT_FALSE(sim.PutProperty(counter, int32_t{first + n}).Failed());
+        }
+        int code = Call(sim, method);
+        if (code == endCode)
+            return n;
+        EXPECT_EQ(code, 0);
+    }
+    return -1;
+}
+
+TEST(SimDriver, ReadingsEndWithTheirEndCodes)
+{
+    kelvo::SimDriver sim{kelvo::SimScript()};
+    using namespace kelvo;
+    EXPECT_EQ(CountUntilEnd(sim, method::GetOperationReg, 51, prop::RegisterNumber), 256);
+    EXPECT_EQ(CountUntilEnd(sim, method::ReadTable, 93, prop::TableNumber, 1), 24);
+    ASSERT_FALSE(sim.PutProperty(prop::DocumentNumber, int32_t{7}).Failed());
+    EXPECT_EQ(CountUntilEnd(sim, method::FNReadFiscalDocumentTLV, 8), 3);
+    EXPECT_EQ(sim.Props().Str(prop::TLVData), "");
+    EXPECT_EQ(CountUntilEnd(sim, method::FNReadNotificationBlock, 8), 0);
+    EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 0);
+    Call(sim, method::DBQueryDocumentsInSession);
+    EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 3);
+}
+
+} // namespace
