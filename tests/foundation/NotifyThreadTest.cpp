@@ -1,6 +1,7 @@
 #include "foundation/NotifyThread.h"
 
 #include "platform/rtl/Exception.h"
+#include "tests/support/TestApplication.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -13,19 +14,9 @@
 
 namespace {
 
-// The test program's one application object (other tests may have made it).
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_foundation";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv);
-}
-
 class NotifyThreadTest : public ::testing::Test {
 protected:
-    void SetUp() override { EnsureApp(); }
+    void SetUp() override { TestApplication(); }
 };
 
 void SpinUntil(const std::atomic<bool>& flag)
