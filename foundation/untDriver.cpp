@@ -1,7 +1,16 @@
 #include "foundation/untDriver.h"
 
 #include "foundation/ResString.h"
+#include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
 
 #include <mutex>
 
@@ -61,4 +70,281 @@ bool DriverExists()
 {
     std::lock_guard guard(SharedLock());
     return Shared() != nullptr;
+}
+
+// Settings tables
+
+int TDriver::ReadTableInt(int Table, int Row, int Field)
+{
+    setRowNumber(Row);
+    setTableNumber(CorrectTableNumber(Table));
+    setFieldNumber(Field);
+    Check(ReadTable());
+    return ValueOfFieldInteger();
+}
+
+QString TDriver::ReadTableStr(int Table, int Row, int Field)
+{
+    setRowNumber(Row);
+    setTableNumber(CorrectTableNumber(Table));
+    setFieldNumber(Field);
+    Check(ReadTable());
+    return ValueOfFieldString();
+}
+
+int TDriver::ReadTableDef(int Table, int Row, int Field, int Default)
+{
+    setRowNumber(Row);
+    setTableNumber(Table);
+    setFieldNumber(Field);
+    if (ReadTable() != 0)
+        return Default;
+    return ValueOfFieldInteger();
+}
+
+void TDriver::WriteTableInt(int Table, int Row, int Field, int Value)
+{
+    setTableNumber(Table);
+    setRowNumber(Row);
+    setFieldNumber(Field);
+    setValueOfFieldInteger(Value);
+    Check(WriteTable());
+}
+
+int TDriver::CorrectTableNumber(int Number)
+{
+    switch (Number) {
+    case 18:
+        return ReadIntParam(72);
+    case 19:
+        return ReadIntParam(73);
+    default:
+        return Number;
+    }
+}
+
+// Model parameters
+
+int TDriver::ReadIntParam(int ParamID)
+{
+    setModelParamNumber(ParamID);
+    Check(ReadModelParamValue());
+    return StrToInt(ModelParamValue().ToString());
+}
+
+bool TDriver::ReadBoolParam(int ParamID)
+{
+    setModelParamNumber(ParamID);
+    Check(ReadModelParamValue());
+    const com::OleVariant value = ModelParamValue();
+    return value.Type() == com::VarType::Bool && value.AsBool();
+}
+
+bool TDriver::IsModelType2()
+{
+    static constexpr int Type2[] = {16, 19, 20, 21, 27, 28, 29, 30, 32, 33,
+                                    34, 35, 36, 38, 39, 40, 41, 42, 45, 46};
+    const int id = GetModelID();
+    return std::find(std::begin(Type2), std::end(Type2), id) != std::end(Type2);
+}
+
+// Fiscal tags
+
+namespace {
+
+constexpr int TagTypeByte = 0;
+constexpr int TagTypeUnixTime = 6;
+constexpr int TagTypeString = 7;
+
+} // namespace
+
+void TDriver::AddTagByte(int Tag, uint8_t Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeByte);
+    setTagValueInt(Value);
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagStr(int Tag, const QString& Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeString);
+    setTagValueStr(Value);
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagUnixTime(int Tag, TDateTime Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeUnixTime);
+    setTagValueDateTime(Value);
+    Check(FNAddTag());
+}
+
+void TDriver::SendTagStr(int Tag, const QString& Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeString);
+    setTagValueStr(Value);
+    Check(FNSendTag());
+}
+
+void TDriver::SendTagStrOperation(int Tag, const QString& Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeString);
+    setTagValueStr(Value);
+    Check(FNSendTagOperation());
+}
+
+void TDriver::SendTagUnixTime(int Tag, TDateTime Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeUnixTime);
+    setTagValueDateTime(Value);
+    Check(FNSendTag());
+}
+
+void TDriver::SendTagUnixTimeOperation(int Tag, TDateTime Value)
+{
+    setTagNumber(Tag);
+    setTagType(TagTypeUnixTime);
+    setTagValueDateTime(Value);
+    Check(FNSendTagOperation());
+}
+
+void TDriver::BeginSTLVTag(int Tag)
+{
+    setTagNumber(Tag);
+    Check(FNBeginSTLVTag());
+}
+
+void TDriver::SendSTLVTag(int Tag)
+{
+    setTagNumber(Tag);
+    Check(FNSendSTLVTag());
+}
+
+void TDriver::SendSTLVTagOperation(int Tag)
+{
+    setTagNumber(Tag);
+    Check(FNSendSTLVTagOperation());
+}
+
+// Amounts, text and raw commands
+
+QString TDriver::AmountToStr(Currency Value)
+{
+    const int64_t count = Value.Count();
+    if (!PointPosition())
+        return QString::number(count / Currency::Scale);
+    // Hundredths, halves away from zero, from the exact count.
+    const int64_t magnitude = count < 0 ? -count : count;
+    const int64_t cents = (magnitude + 50) / 100;
+    QString text = QString::number(cents / 100) + QLocale().decimalPoint()
+                   + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
+    return count < 0 && cents != 0 ? u'-' + text : text;
+}
+
+int TDriver::GetPrintStringWidth(int Font)
+{
+    const int saved = Password();
+    int printWidth = 0;
+    int charWidth = 0;
+    try {
+        setPassword(SysAdminPassword());
+        setFontType(Font);
+        Check(GetFontMetrics());
+        printWidth = PrintWidth();
+        charWidth = CharWidth();
+    } catch (...) {
+        try {
+            setPassword(saved);
+        } catch (...) {
+        }
+        throw;
+    }
+    setPassword(saved);
+    if (charWidth == 0)
+        return 40;
+    const int64_t width = static_cast<int64_t>(printWidth) / charWidth;
+    return static_cast<int>(std::clamp<int64_t>(width, INT_MIN, INT_MAX));
+}
+
+namespace {
+
+// The lines of a text as a list of lines holds them: CR LF, LF or CR end a
+// line; a break at the very end starts no further line.
+QStringList TextLines(const QString& text)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines.append(line);
+            line.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+constexpr int PrintTries = 5;
+constexpr unsigned long BusyPauseMs = 50;
+
+bool IsBusy(int code)
+{
+    return code == 80 || code == 75;
+}
+
+} // namespace
+
+void TDriver::PrintText(const QString& S, int Font)
+{
+    if (Font == 0) {
+        setStringForPrinting(S);
+        Check(PrintStringWithWrap());
+        return;
+    }
+    const int W = GetPrintStringWidth(Font);
+    for (const QString& line : TextLines(S)) {
+        QString rest = line;
+        do {
+            // A width of 0 or below (a character wider than the paper)
+            // prints the line whole rather than never ending.
+            const QString piece = W > 0 ? rest.left(W) : rest;
+            setStringForPrinting(piece);
+            int code = 0;
+            for (int tries = 1;; ++tries) {
+                setFontType(Font);
+                code = PrintStringWithFont();
+                if (!IsBusy(code) || tries >= PrintTries)
+                    break;
+                QThread::msleep(BusyPauseMs);
+            }
+            Check(code);
+            rest.remove(0, piece.size());
+        } while (!rest.isEmpty());
+    }
+}
+
+int TDriver::SendCommand(const TBytes& Bytes)
+{
+    setBinaryConversion(1);
+    setTransferBytes(BytesToHex(Bytes));
+    return ExchangeBytes();
+}
+
+int TDriver::SendCommand(const TBytes& Bytes, TBytes& Response)
+{
+    const int code = SendCommand(Bytes);
+    Response = HexToBytes(TransferBytes());
+    return code;
 }

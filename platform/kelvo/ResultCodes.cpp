@@ -17,6 +17,7 @@ std::string ResultCodeDescription(int code)
     case code::DeviceBusy: return "Устройство занято, повторите команду";
     case code::PreviousCommandPrinting: return "Идёт печать предыдущей команды";
     case code::NoSuchTable: return "Таблица с таким номером не существует";
+    case code::InvalidParameter: return "Некорректное значение параметра";
     default: break;
     }
     if (code < 0)

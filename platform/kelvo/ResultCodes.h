@@ -20,6 +20,8 @@ inline constexpr int NotSupported = 55;
 inline constexpr int DeviceBusy = 75;
 inline constexpr int PreviousCommandPrinting = 80;
 inline constexpr int NoSuchTable = 93;
+// A parameter of the command outside what the register accepts.
+inline constexpr int InvalidParameter = 87;
 } // namespace code
 
 // The text that goes to ResultCodeDescription.

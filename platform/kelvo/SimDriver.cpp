@@ -42,6 +42,9 @@ void SimDriver::Install()
     InstallFiscal(*this);
     InstallRegisters(*this);
     InstallDocuments(*this);
+    InstallModelParams(*this);
+    InstallTables(*this);
+    InstallFonts(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)

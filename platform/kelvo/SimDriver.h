@@ -66,5 +66,8 @@ void InstallStatus(SimDriver& sim);
 void InstallFiscal(SimDriver& sim);
 void InstallRegisters(SimDriver& sim);
 void InstallDocuments(SimDriver& sim);
+void InstallModelParams(SimDriver& sim);
+void InstallTables(SimDriver& sim);
+void InstallFonts(SimDriver& sim);
 
 } // namespace kelvo

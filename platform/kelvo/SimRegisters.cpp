@@ -1,6 +1,6 @@
 // The simulated register's counters: cash registers (amounts) and
 // operation registers (counts), numbered 0 to 255, the extended cash
-// registers up to 4490, and the bounds of its settings tables.
+// registers up to 4490.
 
 #include "platform/kelvo/SimDriver.h"
 
@@ -12,7 +12,6 @@ namespace {
 
 constexpr int LastRegister = 255;
 constexpr int LastExtendedRegister = 4490;
-constexpr int TableCount = 24;
 
 // Stable, plausible contents: the same register always shows the same value.
 Currency CashContents(int reg)
@@ -49,24 +48,6 @@ void InstallRegisters(SimDriver& sim)
         return code::Ok;
     });
 
-    // The tables' contents come later; a walk over the tables ends at the
-    // first number past the last.
-    auto tableExists = [](SimDriver& s) {
-        int table = s.Props().Int(prop::TableNumber);
-        return table >= 1 && table <= TableCount ? code::Ok : code::NoSuchTable;
-    };
-    sim.Handle(method::ReadTable, tableExists);
-    sim.Handle(method::WriteTable, tableExists);
-    sim.Handle(method::GetTableStruct, [](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        int table = p.Int(prop::TableNumber);
-        if (table < 1 || table > TableCount)
-            return code::NoSuchTable;
-        p.Set(prop::TableName, "Таблица " + std::to_string(table));
-        p.Set(prop::RowNumber, 1);
-        p.Set(prop::FieldNumber, 1);
-        return code::Ok;
-    });
 }
 
 } // namespace kelvo

@@ -1,0 +1,341 @@
+// The simulated register's settings tables: numbered tables of rows and
+// fields, each field a number of 1, 2 or 4 bytes or a text of a fixed size.
+// ReadTable and WriteTable work on one cell; GetTableStruct and
+// GetFieldStruct describe a table and a field; InitTable restores the
+// defaults. A table, row or field the register lacks answers 93.
+
+#include "platform/kelvo/SimDriver.h"
+
+#include "platform/kelvo/ResultCodes.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvo {
+
+namespace {
+
+struct Cell {
+    int64_t Int = 0;
+    std::string Str;
+};
+
+struct FieldDef {
+    int Number;
+    const char* Name;
+    bool IsString;
+    int Size;            // bytes
+    int64_t Int = 0;     // default of every row
+    const char* Str = "";
+};
+
+struct TableDef {
+    int Number;
+    const char* Name;
+    int Rows;
+    int FieldCount;      // fields 1..FieldCount; those not listed are reserved texts
+    std::vector<FieldDef> Fields;
+};
+
+// Tables 1 to 24; a walk over them ends at 25 (93).
+const std::vector<TableDef>& TableDefs()
+{
+    static const std::vector<TableDef> tables = {
+        {1, "Тип и режим кассы", 1, 4, {
+            {1, "Номер кассы в магазине", false, 1, 1},
+            {2, "Автоматическое обнуление денежной наличности", false, 1, 0},
+            {3, "Звуковой сигнал", false, 1, 1},
+            {4, "Печать рекламного текста", false, 1, 0},
+        }},
+        {2, "Пароли кассиров и администраторов", 30, 2, {
+            {1, "Пароль", false, 4},
+            {2, "Имя", true, 21},
+        }},
+        {3, "Таблица перевода времени", 1, 1, {
+            {1, "Автоматический перевод времени", false, 1, 0},
+        }},
+        {4, "Текст в чеке", 4, 1, {
+            {1, "Строка", true, 48},
+        }},
+        {5, "Наименования типов оплаты", 4, 1, {
+            {1, "Наименование", true, 20},
+        }},
+        {6, "Налоговые ставки", 6, 2, {
+            {1, "Ставка", false, 2},
+            {2, "Наименование налога", true, 20},
+        }},
+        {7, "Наименования отделов", 16, 1, {
+            {1, "Наименование", true, 20},
+        }},
+        {8, "Настройка шрифтов", 1, 1, {
+            {1, "Номер шрифта", false, 1, 1},
+        }},
+        {9, "Формат чека", 1, 1, {
+            {1, "Печать заголовка", false, 1, 1},
+        }},
+        {10, "Служебная", 1, 29, {
+            {4, "Версия ФФД", false, 1, 4},
+            {29, "Версия ФФД ККТ", false, 1, 4},
+        }},
+        {11, "Параметры печати", 1, 1, {
+            {1, "Яркость печати", false, 1, 3},
+        }},
+        {12, "Параметры сети", 1, 3, {
+            {1, "IP-адрес", true, 15, 0, "192.168.137.111"},
+            {2, "Маска подсети", true, 15, 0, "255.255.255.0"},
+            {3, "Шлюз", true, 15, 0, "192.168.137.1"},
+        }},
+        {13, "Параметры кассового ядра", 1, 1, {}},
+        {14, "Параметры презентера", 1, 1, {}},
+        {15, "Параметры отрезчика", 1, 1, {
+            {1, "Отрезка чека", false, 1, 1},
+        }},
+        {16, "Параметры связи", 1, 1, {
+            {1, "Скорость обмена", false, 1, 6},
+        }},
+        {17, "Региональные настройки", 1, 28, {
+            {17, "Версия ФФД", false, 1, 4},
+            {28, "Минимизация ЭФ", false, 4, 0},
+        }},
+        {18, "Фискальный накопитель", 1, 22, {
+            {1, "Заводской номер ККТ", true, 16, 0, "0491000000012345"},
+            {2, "ИНН", true, 12, 0, "7712345671"},
+            {3, "РНМ", true, 20, 0, "0000000001023456"},
+            {4, "Заводской номер ФН", true, 16, 0, "7380440800012345"},
+            {7, "Пользователь", true, 64, 0, "ООО \"Симулятор\""},
+            {8, "Кассир", true, 64, 0, "Кассир Иванова"},
+            {9, "Адрес расчетов", true, 128, 0, "г. Москва, ул. Тестовая, д. 1"},
+            {10, "Наименование ОФД", true, 64, 0, "ОФД-Симулятор"},
+            {11, "Адрес сайта ФНС", true, 64, 0, "www.nalog.gov.ru"},
+            {12, "ИНН ОФД", true, 12, 0, "7704358518"},
+            {14, "Место расчетов", true, 64, 0, "Магазин № 1"},
+            {15, "Адрес электронной почты отправителя", true, 64, 0, "kassa@example.ru"},
+            {21, "Расширенные признаки работы ККТ", false, 1, 0},
+            {22, "Расширенный код причины перерегистрации", false, 4, 0},
+        }},
+        {19, "Параметры ОФД", 1, 6, {
+            {1, "Сервер", true, 64, 0, "ofd.example.ru"},
+            {2, "Порт", false, 2, 7777},
+            {3, "Таймаут чтения ответа", false, 1, 30},
+            {5, "Сервер ОИСМ", true, 64, 0, "km.example.ru"},
+            {6, "Порт ОИСМ", false, 2, 7790},
+        }},
+        {20, "Сообщения ОФД", 1, 17, {}},
+        {21, "Параметры ИСМ", 1, 1, {}},
+        {22, "Параметры обмена с ОИСМ", 1, 1, {}},
+        {23, "Встраиваемая техника", 1, 1, {}},
+        {24, "Встраиваемая и интернет-техника", 1, 1, {
+            {1, "Номер автомата", true, 20, 0, ""},
+        }},
+    };
+    return tables;
+}
+
+// The row's own default where rows differ.
+Cell RowDefault(const TableDef& t, int row, const FieldDef& f)
+{
+    static const char* const payments[] = {"НАЛИЧНЫМИ", "ЭЛЕКТРОННЫМИ", "ПРЕДОПЛАТА", "ПОСТОПЛАТА"};
+    static const char* const taxes[] = {"НДС 20%", "НДС 10%", "НДС 0%", "БЕЗ НДС", "НДС 20/120", "НДС 10/110"};
+    static const int rates[] = {2000, 1000, 0, 0, 2000, 1000};
+    Cell c {f.Int, f.Str};
+    switch (t.Number) {
+    case 2:
+        if (f.Number == 1)
+            c.Int = row;
+        else
+            c.Str = row == 30 ? "СИС. АДМИНИСТРАТОР" : row >= 28 ? "АДМИНИСТРАТОР" : "КАССИР " + std::to_string(row);
+        break;
+    case 4:
+        c.Str = row == 1 ? "СПАСИБО ЗА ПОКУПКУ!" : "";
+        break;
+    case 5:
+        c.Str = payments[row - 1];
+        break;
+    case 6:
+        if (f.Number == 1)
+            c.Int = rates[row - 1];
+        else
+            c.Str = taxes[row - 1];
+        break;
+    case 7:
+        c.Str = "ОТДЕЛ " + std::to_string(row);
+        break;
+    default:
+        break;
+    }
+    return c;
+}
+
+const TableDef* FindTable(int number)
+{
+    for (const TableDef& t : TableDefs())
+        if (t.Number == number)
+            return &t;
+    return nullptr;
+}
+
+// A field of the table; a number inside the table that is not listed is a
+// reserved text field.
+const FieldDef* FindField(const TableDef& table, int number)
+{
+    static const FieldDef reserved {0, "Резерв", true, 64};
+    if (number < 1 || number > table.FieldCount)
+        return nullptr;
+    for (const FieldDef& f : table.Fields)
+        if (f.Number == number)
+            return &f;
+    return &reserved;
+}
+
+uint32_t MaxOf(const FieldDef& field)
+{
+    return field.Size >= 4 ? 0xFFFFFFFFu : (1u << (8 * field.Size)) - 1;
+}
+
+// The register's memory of the tables, and the cell values last shown in
+// ValueOfFieldInteger/ValueOfFieldString, so that WriteTable can tell which
+// of the two the caller changed.
+class TableStore {
+public:
+    TableStore() { Init(); }
+
+    void Init()
+    {
+        FCells.clear();
+        for (const TableDef& t : TableDefs())
+            for (int row = 1; row <= t.Rows; ++row)
+                for (int field = 1; field <= t.FieldCount; ++field)
+                    FCells[{t.Number, row, field}] = RowDefault(t, row, *FindField(t, field));
+    }
+
+    Cell* Find(int table, int row, int field)
+    {
+        auto it = FCells.find({table, row, field});
+        return it == FCells.end() ? nullptr : &it->second;
+    }
+
+    int32_t ShownInt = 0;
+    std::string ShownStr;
+
+private:
+    std::map<std::tuple<int, int, int>, Cell> FCells;
+};
+
+void ShowField(PropertyBag& p, const FieldDef& f)
+{
+    p.Set(prop::FieldName, f.Name);
+    p.Set(prop::FieldType, f.IsString);
+    p.Set(prop::FieldSize, int32_t{f.Size});
+    p.Set(prop::MINValueOfField, int32_t{0});
+    p.Set(prop::MAXValueOfField, static_cast<int32_t>(f.IsString ? 0 : MaxOf(f)));
+}
+
+void ShowValue(PropertyBag& p, TableStore& store, const FieldDef& f, const Cell& c)
+{
+    const auto i = static_cast<int32_t>(static_cast<uint32_t>(c.Int));
+    const std::string s = f.IsString ? c.Str : std::to_string(static_cast<uint32_t>(c.Int));
+    p.Set(prop::ValueOfFieldInteger, i);
+    p.Set(prop::ValueOfFieldString, s);
+    store.ShownInt = i;
+    store.ShownStr = s;
+}
+
+struct Target {
+    const TableDef* Table = nullptr;
+    const FieldDef* Field = nullptr;
+    Cell* Value = nullptr;
+};
+
+std::optional<Target> Locate(SimDriver& s, TableStore& store)
+{
+    const PropertyBag& p = s.Props();
+    const TableDef* table = FindTable(p.Int(prop::TableNumber));
+    if (!table)
+        return std::nullopt;
+    const int fieldNumber = p.Int(prop::FieldNumber);
+    const FieldDef* field = FindField(*table, fieldNumber);
+    Cell* cell = field ? store.Find(table->Number, p.Int(prop::RowNumber), fieldNumber) : nullptr;
+    if (!cell)
+        return std::nullopt;
+    return Target {table, field, cell};
+}
+
+size_t CharCount(const std::string& utf8)
+{
+    return rtl::Utf8ToUtf16(utf8).size();
+}
+
+} // namespace
+
+void InstallTables(SimDriver& sim)
+{
+    auto store = std::make_shared<TableStore>();
+
+    sim.Handle(method::GetTableStruct, [](SimDriver& s) {
+        const TableDef* table = FindTable(s.Props().Int(prop::TableNumber));
+        if (!table)
+            return code::NoSuchTable;
+        PropertyBag& p = s.Props();
+        p.Set(prop::TableName, table->Name);
+        p.Set(prop::RowNumber, int32_t{table->Rows});
+        p.Set(prop::FieldNumber, int32_t{table->FieldCount});
+        return code::Ok;
+    });
+    sim.Handle(method::GetFieldStruct, [](SimDriver& s) {
+        const TableDef* table = FindTable(s.Props().Int(prop::TableNumber));
+        const FieldDef* field = table ? FindField(*table, s.Props().Int(prop::FieldNumber)) : nullptr;
+        if (!field)
+            return code::NoSuchTable;
+        ShowField(s.Props(), *field);
+        return code::Ok;
+    });
+    sim.Handle(method::ReadTable, [store](SimDriver& s) {
+        auto target = Locate(s, *store);
+        if (!target)
+            return code::NoSuchTable;
+        ShowField(s.Props(), *target->Field);
+        ShowValue(s.Props(), *store, *target->Field, *target->Value);
+        return code::Ok;
+    });
+    sim.Handle(method::WriteTable, [store](SimDriver& s) {
+        auto target = Locate(s, *store);
+        if (!target)
+            return code::NoSuchTable;
+        PropertyBag& p = s.Props();
+        const FieldDef& f = *target->Field;
+        Cell value = *target->Value;
+        if (f.IsString) {
+            value.Str = p.Str(prop::ValueOfFieldString);
+            if (CharCount(value.Str) > static_cast<size_t>(f.Size))
+                return code::InvalidParameter;
+        } else {
+            const int32_t i = p.Int(prop::ValueOfFieldInteger);
+            const std::string& text = p.Str(prop::ValueOfFieldString);
+            if (i == store->ShownInt && text != store->ShownStr) {
+                auto parsed = TryStrToInt64(text);
+                if (!parsed)
+                    return code::InvalidParameter;
+                value.Int = *parsed;
+            } else {
+                value.Int = f.Size >= 4 ? static_cast<uint32_t>(i) : i;
+            }
+            if (value.Int < 0 || static_cast<uint64_t>(value.Int) > MaxOf(f))
+                return code::InvalidParameter;
+        }
+        *target->Value = value;
+        ShowField(p, f);
+        ShowValue(p, *store, f, value);
+        return code::Ok;
+    });
+    sim.Handle(method::InitTable, [store](SimDriver&) {
+        store->Init();
+        return code::Ok;
+    });
+}
+
+} // namespace kelvo
