@@ -285,3 +285,32 @@ TEST_F(DriverHelpersTest, SendCommandSendsHexAndParsesTheAnswer)
 }
 
 } // namespace
+
+namespace {
+
+// The helpers on the simulated register show its real values.
+class DriverHelpersOnSimTest : public ::testing::Test {
+protected:
+    void SetUp() override { FreeDriver(); }
+    void TearDown() override { FreeDriver(); }
+};
+
+TEST_F(DriverHelpersOnSimTest, ShowTheModelsValues)
+{
+    TDriver& d = Driver();
+    EXPECT_TRUE(d.CapFN());
+    EXPECT_EQ(d.FSTableNumber(), 18);
+    EXPECT_EQ(d.GetModelID(), 16);
+    EXPECT_TRUE(d.IsModelType2());
+    EXPECT_EQ(d.MaxCmdLength(), 250);
+    EXPECT_EQ(d.ReadTableStr(18, 1, 4), QString("7380440800012345"));
+    EXPECT_EQ(d.ReadTableInt(19, 1, 2), 7777);
+    EXPECT_EQ(d.ReadTableDef(30, 1, 1, -5), -5);
+    d.WriteTableInt(17, 1, 28, 4099);
+    EXPECT_EQ(d.ReadTableInt(17, 1, 28), 4099);
+    EXPECT_EQ(d.GetPrintStringWidth(1), 48);
+    EXPECT_EQ(d.GetPrintStringWidth(2), 36);
+    EXPECT_NO_THROW(d.PrintText("Строка для печати", 2));
+}
+
+} // namespace
