@@ -72,10 +72,14 @@ bool DriverExists()
     return Shared() != nullptr;
 }
 
+// Each helper's sequence of sets, call and reads holds the object's session
+// lock, so a worker using the same object cannot come in between.
+
 // Settings tables
 
 int TDriver::ReadTableInt(int Table, int Row, int Field)
 {
+    const TSessionLock lock = SessionLock();
     setRowNumber(Row);
     setTableNumber(CorrectTableNumber(Table));
     setFieldNumber(Field);
@@ -85,6 +89,7 @@ int TDriver::ReadTableInt(int Table, int Row, int Field)
 
 QString TDriver::ReadTableStr(int Table, int Row, int Field)
 {
+    const TSessionLock lock = SessionLock();
     setRowNumber(Row);
     setTableNumber(CorrectTableNumber(Table));
     setFieldNumber(Field);
@@ -94,6 +99,7 @@ QString TDriver::ReadTableStr(int Table, int Row, int Field)
 
 int TDriver::ReadTableDef(int Table, int Row, int Field, int Default)
 {
+    const TSessionLock lock = SessionLock();
     setRowNumber(Row);
     setTableNumber(Table);
     setFieldNumber(Field);
@@ -104,6 +110,7 @@ int TDriver::ReadTableDef(int Table, int Row, int Field, int Default)
 
 void TDriver::WriteTableInt(int Table, int Row, int Field, int Value)
 {
+    const TSessionLock lock = SessionLock();
     setTableNumber(Table);
     setRowNumber(Row);
     setFieldNumber(Field);
@@ -127,6 +134,7 @@ int TDriver::CorrectTableNumber(int Number)
 
 int TDriver::ReadIntParam(int ParamID)
 {
+    const TSessionLock lock = SessionLock();
     setModelParamNumber(ParamID);
     Check(ReadModelParamValue());
     return StrToInt(ModelParamValue().ToString());
@@ -134,6 +142,7 @@ int TDriver::ReadIntParam(int ParamID)
 
 bool TDriver::ReadBoolParam(int ParamID)
 {
+    const TSessionLock lock = SessionLock();
     setModelParamNumber(ParamID);
     Check(ReadModelParamValue());
     const com::OleVariant value = ModelParamValue();
@@ -160,6 +169,7 @@ constexpr int TagTypeString = 7;
 
 void TDriver::AddTagByte(int Tag, uint8_t Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeByte);
     setTagValueInt(Value);
@@ -168,6 +178,7 @@ void TDriver::AddTagByte(int Tag, uint8_t Value)
 
 void TDriver::AddTagStr(int Tag, const QString& Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeString);
     setTagValueStr(Value);
@@ -176,6 +187,7 @@ void TDriver::AddTagStr(int Tag, const QString& Value)
 
 void TDriver::AddTagUnixTime(int Tag, TDateTime Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeUnixTime);
     setTagValueDateTime(Value);
@@ -184,6 +196,7 @@ void TDriver::AddTagUnixTime(int Tag, TDateTime Value)
 
 void TDriver::SendTagStr(int Tag, const QString& Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeString);
     setTagValueStr(Value);
@@ -192,6 +205,7 @@ void TDriver::SendTagStr(int Tag, const QString& Value)
 
 void TDriver::SendTagStrOperation(int Tag, const QString& Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeString);
     setTagValueStr(Value);
@@ -200,6 +214,7 @@ void TDriver::SendTagStrOperation(int Tag, const QString& Value)
 
 void TDriver::SendTagUnixTime(int Tag, TDateTime Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeUnixTime);
     setTagValueDateTime(Value);
@@ -208,6 +223,7 @@ void TDriver::SendTagUnixTime(int Tag, TDateTime Value)
 
 void TDriver::SendTagUnixTimeOperation(int Tag, TDateTime Value)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     setTagType(TagTypeUnixTime);
     setTagValueDateTime(Value);
@@ -216,18 +232,21 @@ void TDriver::SendTagUnixTimeOperation(int Tag, TDateTime Value)
 
 void TDriver::BeginSTLVTag(int Tag)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     Check(FNBeginSTLVTag());
 }
 
 void TDriver::SendSTLVTag(int Tag)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     Check(FNSendSTLVTag());
 }
 
 void TDriver::SendSTLVTagOperation(int Tag)
 {
+    const TSessionLock lock = SessionLock();
     setTagNumber(Tag);
     Check(FNSendSTLVTagOperation());
 }
@@ -249,6 +268,7 @@ QString TDriver::AmountToStr(Currency Value)
 
 int TDriver::GetPrintStringWidth(int Font)
 {
+    const TSessionLock lock = SessionLock();
     const int saved = Password();
     int printWidth = 0;
     int charWidth = 0;
@@ -308,6 +328,7 @@ bool IsBusy(int code)
 
 void TDriver::PrintText(const QString& S, int Font)
 {
+    const TSessionLock lock = SessionLock();
     if (Font == 0) {
         setStringForPrinting(S);
         Check(PrintStringWithWrap());
@@ -337,6 +358,7 @@ void TDriver::PrintText(const QString& S, int Font)
 
 int TDriver::SendCommand(const TBytes& Bytes)
 {
+    const TSessionLock lock = SessionLock();
     setBinaryConversion(1);
     setTransferBytes(BytesToHex(Bytes));
     return ExchangeBytes();
@@ -344,6 +366,7 @@ int TDriver::SendCommand(const TBytes& Bytes)
 
 int TDriver::SendCommand(const TBytes& Bytes, TBytes& Response)
 {
+    const TSessionLock lock = SessionLock();
     const int code = SendCommand(Bytes);
     Response = HexToBytes(TransferBytes());
     return code;

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -109,6 +111,25 @@ TEST_F(DriverHelpersTest, ModelParameterReaders)
     EXPECT_FALSE(Driver().CapEJournal());      // only the Boolean true is true
     EXPECT_THROW(Driver().CapSKNO(), EAbort);  // the read failed
     EXPECT_THROW(Driver().ReadIntParam(28), EConvertError);
+}
+
+TEST_F(DriverHelpersTest, ParameterReadsOfTwoThreadsDoNotMix)
+{
+    Script().OnCall("ReadModelParamValue", [](ScriptedDriver& d) {
+        d.Set("ModelParamValue", d.Int("ModelParamNumber") * 10);
+        return 0;
+    });
+    TDriver& d = Driver();
+    std::atomic<int> wrong {0};
+    auto reader = [&](int param) {
+        for (int i = 0; i < 3000; ++i)
+            if (d.ReadIntParam(param) != param * 10)
+                ++wrong;
+    };
+    std::thread worker(reader, 53);
+    reader(55);
+    worker.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(DriverHelpersTest, IsModelType2)
