@@ -73,7 +73,8 @@ QString TfmRNM::GenerateRNM(const QString& KKTNumber, const QString& INN, const 
 
 bool TfmRNM::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Event->type() == QEvent::KeyPress) {
+    // Delete is an editing key, though X11 gives it the text "\x7f".
+    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Delete) {
         const QString text = static_cast<QKeyEvent*>(Event)->text();
         if (text.size() == 1) {
             const QChar ch = text.front();

@@ -71,6 +71,12 @@ TEST_F(RNMTest, InputsTakeOnlyDigitsAndPoints)
     EXPECT_EQ(inn->text(), "12.3");
     QTest::keyClick(inn, Qt::Key_Backspace);
     EXPECT_EQ(inn->text(), "12.");
+    // Delete is an editing key, not a typed character; the windowing system
+    // sends it with the text "\x7f".
+    inn->setCursorPosition(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(inn, &del);
+    EXPECT_EQ(inn->text(), "2.");
     QTest::keyClicks(Control<QLineEdit>("edtKKTNumber"), "123456789012");
     EXPECT_EQ(Text("edtKKTNumber"), "1234567890");
     EXPECT_EQ(inn->maxLength(), 12);
