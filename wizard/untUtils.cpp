@@ -3,6 +3,7 @@
 #include "foundation/Crc16.h"
 #include "foundation/VersionInfo.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/RtlQt.h"
 #include "platform/win/Folders.h"
 
 #include <QDir>
@@ -40,10 +41,7 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 // Digit Pos (1-based) of INN, converted as the runtime converts text.
 int DigitAt(const QString& INN, int Pos)
 {
-    const QChar c = INN.at(Pos - 1);
-    if (!IsDigit(c))
-        throw EConvertError("'" + QString(c).toStdString() + "' is not a valid integer value");
-    return c.unicode() - '0';
+    return StrToInt(QString(INN.at(Pos - 1)));
 }
 
 bool AllDigits(const QString& S)

@@ -1,5 +1,6 @@
 #include "testprog/fn/Notifications.h"
 
+#include "foundation/BinUtils.h"
 #include "foundation/Crc16.h"
 #include "platform/rtl/Exception.h"
 
@@ -32,11 +33,7 @@ QByteArray Int2ValueTLV(int Len, int64_t Value)
 {
     if (Len < 1 || Len > 8)
         RaiseError("to large data");
-    const auto bits = static_cast<uint64_t>(Value);
-    QByteArray result(Len, '\0');
-    for (int i = 0; i < Len; ++i)
-        result[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
-    return result;
+    return IntToBin(Value, Len);
 }
 
 TNotification::TNotification(TNotifications* AOwner, int ANumber, QByteArray AData)

@@ -34,12 +34,6 @@ uint32_t Crc32Update(uint32_t crc, const char* data, qsizetype size)
     return crc;
 }
 
-void PutInt32(QByteArray& data, int offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        data[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 std::string FileNameText(const QString& name)
 {
     return name.toStdString();
@@ -106,7 +100,7 @@ QByteArray TFNNotificationArchive::GetFileData() const
 
     uint32_t crc = Crc32Update(0xFFFFFFFFu, data.constData(), CrcOffset);
     crc = Crc32Update(crc, data.constData() + HeaderSize, data.size() - HeaderSize) ^ 0xFFFFFFFFu;
-    PutInt32(data, CrcOffset, crc);
+    data.replace(CrcOffset, 4, Int2ValueTLV(4, crc));
     return data;
 }
 
