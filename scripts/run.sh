@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets everything up and starts the test program on the simulated driver.
+# Sets everything up and starts the test program on the simulated driver:
+# on the user's display, or on a virtual one (Xvfb) where there is none.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
 "$ROOT/scripts/build.sh" "$ROOT/build"
-if [ -x "$ROOT/build/testprog/TornikTst" ]; then
-  exec "$ROOT/build/testprog/TornikTst"
-else
-  echo "Everything is built; the test program's main window does not exist yet."
+PROGRAM="$ROOT/build/testprog/TornikTst"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$PROGRAM" "$@"
 fi
+echo "No display: TornikTst runs on a virtual screen (xvfb-run); stop it with Ctrl+C."
+exec xvfb-run -a -s "-screen 0 1280x900x24" "$PROGRAM" "$@"

@@ -1,0 +1,430 @@
+#include "foundation/VersionInfo.h"
+#include "foundation/untDriver.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/IniFiles.h"
+#include "platform/vcl/Registry.h"
+#include "testprog/LangUtils.h"
+#include "testprog/fmuMain.h"
+#include "testprog/fmuTabbedPage.h"
+#include "testprog/untParams.h"
+#include "tests/support/RecordingReporter.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+QStringList gLog;
+
+// A page that notes what the main window does to it.
+class TfmProbe : public TPage {
+public:
+    explicit TfmProbe(QWidget* AOwner) : TPage(AOwner) { setWindowTitle(QStringLiteral("Проба")); }
+    void Initialize() override { gLog << objectName() + " Initialize"; }
+    void UpdatePage() override { gLog << objectName() + " UpdatePage"; }
+    void UpdateObject() override { gLog << objectName() + " UpdateObject"; }
+};
+
+class TEnv {
+public:
+    TEnv(const char* name, const char* value) : FName(name)
+    {
+        if (const char* old = std::getenv(name))
+            FOld = old;
+        setenv(name, value, 1);
+    }
+    ~TEnv()
+    {
+        if (FOld)
+            setenv(FName, FOld->c_str(), 1);
+        else
+            unsetenv(FName);
+    }
+
+private:
+    const char* FName;
+    std::optional<std::string> FOld;
+};
+
+const QString Key = QString::fromLatin1(ParamsKey);
+const char* const MissingDriver = "{00000000-0000-0000-0000-0000000000AA}";
+
+// Each test has a configuration folder of its own (store and language file)
+// and starts with no driver object and no language read.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        ASSERT_TRUE(config.isValid());
+        savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        ClearLanguageCache();
+        FreeDriver();
+        gLog.clear();
+    }
+    void TearDown() override
+    {
+        FreeDriver();
+        ClearLanguageCache();
+        BindTextDomain(CatalogueDomain, QStringLiteral(KELVO_TEST_LOCALE_DIR));
+        UseLanguage("RU");
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    static std::unique_ptr<TfmMain> NewMain() { return std::unique_ptr<TfmMain>(vcl::CreateForm<TfmMain>()); }
+    static QStringList Items(const TfmMain& fm)
+    {
+        QStringList items;
+        for (int i = 0; i < fm.ListBox->count(); ++i)
+            items << fm.ListBox->item(i)->text();
+        return items;
+    }
+    // Puts values into the store as an earlier run left them.
+    void Store(const std::function<void(vcl::TRegistry&)>& write)
+    {
+        vcl::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(Key, true));
+        write(reg);
+        reg.CloseKey();
+    }
+
+    QTemporaryDir config;
+    QByteArray savedConfig;
+    RecordingReporter reporter;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(MainWindowTest, TwelveGroupsListedInOrder)
+{
+    auto fm = NewMain();
+    const QStringList items = Items(*fm);
+    ASSERT_EQ(items.size(), 12);
+    EXPECT_EQ(items.first(), "  01. Состояние");
+    EXPECT_EQ(items.at(2), "  03. ФН чеки (ФФД 1.05-1.2)");
+    EXPECT_EQ(items.last(), "  12. Lindrex");
+    EXPECT_EQ(fm->Pages()->Count(), 12);
+    // The first group is shown when nothing was stored.
+    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(0));
+    EXPECT_EQ(fm->ListBox->currentRow(), 0);
+    EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
+}
+
+TEST_F(MainWindowTest, PagesGoOnTabsWithTheirCaptions)
+{
+    auto fm = NewMain();
+    TfmTabbedPage* group = fm->GroupAt(1);
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    fm->AddTabItem(nullptr, PageClass<TfmProbe>);
+    ASSERT_EQ(group->PageControl->count(), 2);
+    EXPECT_EQ(group->PageControl->tabText(1), "Проба");
+    EXPECT_EQ(fm->Pages()->Count(), 14);
+    EXPECT_EQ(group->objectName(), "fmTabbedPage_1");
+    EXPECT_EQ(fm->Pages()->GetItem(13)->objectName(), "fmProbe_1");
+    fm->InitializePages();
+    EXPECT_EQ(gLog, QStringList({"fmProbe Initialize", "fmProbe_1 Initialize"}));
+}
+
+TEST_F(MainWindowTest, SwitchingGroupsStoresTheOldPageAndRefreshesTheNew)
+{
+    auto fm = NewMain();
+    fm->AddTabItem(fm->GroupAt(0), PageClass<TfmProbe>);
+    fm->AddTabItem(fm->GroupAt(4), PageClass<TfmProbe>);
+    fm->ShowPage(fm->GroupAt(0));
+    gLog.clear();
+    fm->ShowPage(fm->GroupAt(0)); // already shown: nothing
+    fm->ListBox->setCurrentRow(4);
+    EXPECT_EQ(gLog, QStringList({"fmProbe UpdateObject", "fmProbe_1 UpdatePage"}));
+    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(4));
+    EXPECT_FALSE(fm->GroupAt(0)->isVisibleTo(fm.get()));
+    EXPECT_TRUE(fm->GroupAt(4)->isVisibleTo(fm.get()));
+}
+
+TEST_F(MainWindowTest, StatusPanelFollowsTheAction)
+{
+    auto fm = NewMain();
+    fm->AddTabItem(fm->GroupAt(0), PageClass<TfmProbe>);
+    TPage* page = fm->Pages()->GetItem(1);
+    fm->edtResult->setText("old");
+    {
+        TPageAction action(page);
+        EXPECT_EQ(fm->edtResult->text(), "");
+        EXPECT_EQ(fm->edtTime->text(), "");
+        ASSERT_EQ(Driver().GetECRStatus(), 0);
+    }
+    TDriver& driver = Driver();
+    ASSERT_FALSE(driver.ResultCodeDescription().isEmpty());
+    EXPECT_EQ(fm->edtResult->text(), "(0) " + driver.ResultCodeDescription());
+    EXPECT_EQ(fm->edtInput->text(), driver.ECRInput());
+    EXPECT_FALSE(fm->edtInput->text().isEmpty());
+    EXPECT_EQ(fm->edtOutput->text(), driver.ECROutput());
+    EXPECT_EQ(fm->edtOperator->text(), QString::number(driver.OperatorNumber()));
+    EXPECT_TRUE(fm->edtTime->text().endsWith(" мс")) << fm->edtTime->text().toStdString();
+    // Between actions the panel keeps the last one's values.
+    PageNotifier()->DoChange(ctStart);
+    EXPECT_EQ(fm->edtResult->text(), "");
+}
+
+TEST_F(MainWindowTest, CaptionShowsTheConnection)
+{
+    auto fm = NewMain();
+    const QString def = fm->GetDefCaption();
+    EXPECT_EQ(def, "Тест драйвера кассовой техники " + QString::fromStdString(GetFileVersionInfoStr())
+                       + QStringLiteral(" (%1-bit)").arg(sizeof(void*) * 8));
+    struct Case {
+        int type, com, baud;
+        const char* ip;
+        int port;
+        QString tail;
+    };
+    const Case cases[] = {
+        {6, 1, 0, "192.168.1.10", 7778, " [TCP: 192.168.1.10: 7778]"},
+        {0, 3, 6, "", 0, " [Serial: COM3 Baudrate 115200]"},
+        {0, 3, 10, "", 0, " [Serial: COM3 Baudrate 4800]"},
+        {0, 3, -1, "", 0, " [Serial: COM3 Baudrate 4800]"},
+        {1, 2, 2, "", 0, " [DCOM:localhost COM2 Baudrate 9600]"},
+        {3, 3, 6, "", 0, ""},
+    };
+    for (const Case& c : cases) {
+        TDriver& driver = Driver();
+        driver.setConnectionType(c.type);
+        driver.setComNumber(c.com);
+        driver.setBaudRate(c.baud);
+        driver.setIPAddress(QString::fromLatin1(c.ip));
+        driver.setTCPPort(c.port);
+        driver.setComputerName("localhost");
+        fm->UpdateCaption();
+        EXPECT_EQ(fm->windowTitle(), def + c.tail) << c.type << " " << c.baud;
+    }
+}
+
+TEST_F(MainWindowTest, EnglishIsWrittenAndTakesEffectAtTheNextStart)
+{
+    auto fm = NewMain();
+    const QString caption = fm->windowTitle();
+    ASSERT_TRUE(fm->miRussian->isChecked());
+    fm->miEnglish->trigger();
+    EXPECT_EQ(vcl::TIniFile(GetLanguageParamsFileName()).ReadString("Locale", "Lang", ""), "EN");
+    EXPECT_EQ(dialogs.Transcript, QStringList({"information: Для измения языка необходимо перезапустить приложение"}));
+    EXPECT_EQ(dialogs.Captions, QStringList({"Внимание"}));
+    EXPECT_TRUE(fm->miEnglish->isChecked());
+    EXPECT_FALSE(fm->miRussian->isChecked());
+    EXPECT_EQ(GetLanguage(), "RU");
+    EXPECT_EQ(fm->windowTitle(), caption);
+    EXPECT_EQ(fm->btnClose->text(), "Закрыть");
+    fm->miRussian->trigger();
+    EXPECT_TRUE(fm->miRussian->isChecked());
+    EXPECT_FALSE(fm->miEnglish->isChecked());
+}
+
+TEST_F(MainWindowTest, UnwritableLanguageFileKeepsTheTicks)
+{
+    auto fm = NewMain();
+    // A file where the folder should be: the language file cannot be written.
+    QDir(config.path() + "/VEXOLT").removeRecursively();
+    QFile blocker(config.path() + "/VEXOLT");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    fm->miEnglish->trigger();
+    EXPECT_EQ(reporter.Messages.size(), 1);
+    EXPECT_TRUE(dialogs.Transcript.isEmpty());
+    EXPECT_TRUE(fm->miRussian->isChecked());
+    EXPECT_FALSE(fm->miEnglish->isChecked());
+}
+
+TEST_F(MainWindowTest, PasswordFieldTakesDigitsAndCheckedPastes)
+{
+    auto fm = NewMain();
+    QLineEdit* edit = fm->edtPassword;
+    EXPECT_EQ(edit->text(), QString::number(Driver().Password()));
+    edit->clear();
+    reporter.Messages.clear();
+    QTest::keyClicks(edit, "1a2 b-3");
+    EXPECT_EQ(edit->text(), "123");
+    EXPECT_EQ(Driver().Password(), 123);
+
+    const QString tooLong(1025, QLatin1Char('1'));
+    const QString tooLongMessage = "Некорректное значение в поле \"Password\"";
+    const QString notIntegerMessage = "Значение в поле \"Password\" не является целым числом";
+    struct Case {
+        QString clipboard;
+        QString message;
+    };
+    const Case cases[] = {{tooLong, tooLongMessage}, {"12a", notIntegerMessage}};
+    for (const Case& c : cases) {
+        QGuiApplication::clipboard()->setText(c.clipboard);
+        // Keys.
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        // The context menu.
+        std::unique_ptr<QMenu> menu(fm->CreatePasswordMenu());
+        QAction* paste = menu->findChild<QAction*>("miPastePassword");
+        ASSERT_NE(paste, nullptr);
+        paste->setEnabled(true);
+        paste->trigger();
+        EXPECT_EQ(reporter.Messages, QStringList({c.message, c.message}));
+        EXPECT_EQ(edit->text(), "123");
+        reporter.Messages.clear();
+    }
+    // The password's text never shows in a message.
+    EXPECT_FALSE(notIntegerMessage.contains("12a"));
+
+    QGuiApplication::clipboard()->setText("45");
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "12345");
+    EXPECT_EQ(Driver().Password(), 12345);
+    EXPECT_TRUE(reporter.Messages.isEmpty());
+
+    // Leaving the field shows the driver's password again.
+    Driver().setPassword(30);
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(edit, &leave);
+    EXPECT_EQ(edit->text(), "30");
+    // A menu or a message box taking the focus is no leaving.
+    Driver().setPassword(31);
+    QFocusEvent popup(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(edit, &popup);
+    EXPECT_EQ(edit->text(), "30");
+}
+
+TEST_F(MainWindowTest, PropertiesButtonShowsThePasswordAndRefreshesTheGroup)
+{
+    auto fm = NewMain();
+    fm->AddTabItem(fm->GroupAt(0), PageClass<TfmProbe>);
+    fm->GroupAt(0)->UpdatePage(); // the probe is the active page now
+    Driver().setPassword(29);
+    gLog.clear();
+    fm->btnProperties->click();
+    EXPECT_EQ(fm->edtPassword->text(), "29");
+    EXPECT_EQ(gLog, QStringList({"fmProbe UpdatePage"}));
+}
+
+TEST_F(MainWindowTest, DriverNotInstalledStartOpensAfterOneMessage)
+{
+    TEnv env("KELVO_DRIVERCLASSID", MissingDriver);
+    auto fm = NewMain();
+    ASSERT_EQ(reporter.Messages.size(), 1);
+    EXPECT_TRUE(reporter.Messages.first().startsWith("Ошибка создания объекта драйвера: "))
+        << reporter.Messages.first().toStdString();
+    EXPECT_EQ(fm->ListBox->count(), 12);
+    EXPECT_FALSE(DriverExists());
+    // The next action that needs the driver tries again.
+    fm->btnProperties->click();
+    ASSERT_EQ(reporter.Messages.size(), 2);
+    EXPECT_EQ(reporter.Messages.at(1), reporter.Messages.at(0));
+    // The status panel ignores it.
+    PageNotifier()->DoChange(ctStop);
+    EXPECT_EQ(reporter.Messages.size(), 2);
+}
+
+TEST_F(MainWindowTest, SettingsSurviveARestart)
+{
+    {
+        auto fm = NewMain();
+        fm->AddTabItem(fm->GroupAt(3), PageClass<TfmProbe>);
+        fm->AddTabItem(fm->GroupAt(3), PageClass<TfmProbe>);
+        fm->resize(801, 602);
+        fm->move(33, 44);
+        fm->ListBox->setCurrentRow(3);
+        fm->SetTab(1);
+        ASSERT_EQ(fm->GetTabIndex(), 1);
+    }
+    vcl::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
+    EXPECT_EQ(reg.ReadInteger("PageIndex"), 3);
+    EXPECT_EQ(reg.ReadInteger("TabIndex"), 1);
+    EXPECT_EQ(reg.ReadInteger("MPWidth"), 801);
+    EXPECT_EQ(reg.ReadInteger("MPHeigth"), 602);
+    EXPECT_EQ(reg.ReadInteger("MPTop"), 44);
+    EXPECT_EQ(reg.ReadInteger("MPLeft"), 33);
+    EXPECT_FALSE(reg.ValueExists("fmMain.pnlInfo.edtPassword"));
+
+    auto fm = NewMain();
+    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(3));
+    EXPECT_EQ(fm->ListBox->currentRow(), 3);
+    EXPECT_EQ(fm->size(), QSize(801, 602));
+    EXPECT_EQ(fm->pos(), QPoint(33, 44));
+}
+
+TEST_F(MainWindowTest, StoredIndexesOutOfRangeAreClamped)
+{
+    Store([](vcl::TRegistry& reg) {
+        reg.WriteInteger("PageIndex", 12);
+        reg.WriteInteger("TabIndex", 9);
+    });
+    auto fm = NewMain();
+    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(0));
+    EXPECT_EQ(fm->ListBox->currentRow(), 0);
+
+    for (int i = 0; i < 7; ++i)
+        fm->AddTabItem(fm->GroupAt(2), PageClass<TfmProbe>);
+    QTabWidget* tabs = fm->GroupAt(2)->PageControl;
+    Store([](vcl::TRegistry& reg) { reg.WriteInteger("PageIndex", 2); });
+    tabs->setCurrentIndex(3);
+    fm->LoadParams();
+    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(2));
+    EXPECT_EQ(tabs->currentIndex(), 3); // TabIndex 9 leaves the current tab
+    fm->SetTab(6);
+    EXPECT_EQ(fm->GetTabIndex(), 6);
+    EXPECT_TRUE(reporter.Messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, SettingsReadOnlyPartlyAreNotSaved)
+{
+    Store([](vcl::TRegistry& reg) {
+        reg.WriteString("PageIndex", "3"); // of the wrong type: the load stops
+        reg.WriteInteger("MPWidth", 700);
+    });
+    {
+        auto fm = NewMain();
+        ASSERT_EQ(reporter.Messages.size(), 1);
+        EXPECT_FALSE(fm->ParamsLoaded());
+        fm->resize(900, 700);
+    }
+    vcl::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
+    EXPECT_EQ(reg.ReadString("PageIndex"), "3");
+    EXPECT_EQ(reg.ReadInteger("MPWidth"), 700);
+    EXPECT_FALSE(reg.ValueExists("MPHeigth"));
+}
+
+TEST_F(MainWindowTest, ListWidthLimits)
+{
+    EXPECT_TRUE(TfmMain::SplitterCanResize(200));
+    EXPECT_FALSE(TfmMain::SplitterCanResize(201));
+    auto fm = NewMain();
+    fm->resize(745, 510);
+    EXPECT_EQ(fm->ListBox->maximumWidth(), 745 - 20);
+    fm->GroupAt(0)->setMinimumWidth(800);
+    fm->UpdateListBox();
+    EXPECT_EQ(fm->ListBox->maximumWidth(), fm->ListBox->minimumWidth());
+}
+
+TEST_F(MainWindowTest, TabIndexWithoutASelectedGroupIsZero)
+{
+    auto fm = NewMain();
+    fm->ListBox->setCurrentRow(-1);
+    EXPECT_EQ(fm->GetTabIndex(), 0);
+    fm->SetTab(0); // nothing happens
+}
+
+} // namespace
