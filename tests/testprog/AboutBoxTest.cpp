@@ -1,10 +1,13 @@
 #include "foundation/VersionInfo.h"
 #include "foundation/untDriver.h"
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "testprog/BrowseFolderDlg.h"
 #include "testprog/LangUtils.h"
 #include "testprog/fmuAbout.h"
 #include "tests/support/RecordingReporter.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestApplication.h"
 
@@ -16,7 +19,7 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -49,8 +52,8 @@ protected:
     void TearDown() override
     {
         FreeDriver();
-        unsetenv("KELVO_ABOUTURL");
     }
+    vcl::Application& app = TestApplication(); // before the scripted dialogs
     RecordingReporter reporter;
     ScriptedDialogs dialogs;
 };
@@ -96,16 +99,17 @@ TEST_F(AboutBoxTest, WebAddressOpensWithTheDefaultHandler)
     box->OpenWebAddress();
     EXPECT_EQ(catcher.Opened, QStringList({"https://kelvo.example/"}));
 
-    setenv("KELVO_ABOUTURL", "https://tools.example/a?b=<c>", 1);
-    std::unique_ptr<TfmAbout> configured(vcl::CreateForm<TfmAbout>());
-    EXPECT_FALSE(configured->lblURL->text().contains("<c>"));
-    configured->OpenWebAddress();
-    ASSERT_EQ(catcher.Opened.size(), 2);
-    EXPECT_EQ(catcher.Opened.at(1), "https://tools.example/a?b=%3Cc%3E");
-
+    {
+        ScopedEnv address("KELVO_ABOUTURL", "https://tools.example/a?b=<c>");
+        std::unique_ptr<TfmAbout> configured(vcl::CreateForm<TfmAbout>());
+        EXPECT_FALSE(configured->lblURL->text().contains("<c>"));
+        configured->OpenWebAddress();
+        ASSERT_EQ(catcher.Opened.size(), 2);
+        EXPECT_EQ(catcher.Opened.at(1), "https://tools.example/a?b=%3Cc%3E");
+    }
     // Only web addresses are opened.
-    setenv("KELVO_ABOUTURL", "file:///etc/passwd", 1);
-    EXPECT_THROW(configured->OpenWebAddress(), Exception);
+    ScopedEnv address("KELVO_ABOUTURL", "file:///etc/passwd");
+    EXPECT_THROW(box->OpenWebAddress(), Exception);
     EXPECT_EQ(catcher.Opened.size(), 2);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/VersionInfo.h"
 #include "foundation/untDriver.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Registry.h"
@@ -8,6 +9,7 @@
 #include "testprog/fmuTabbedPage.h"
 #include "testprog/untParams.h"
 #include "tests/support/RecordingReporter.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestApplication.h"
 
@@ -26,10 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdlib>
+#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace {
 
@@ -42,27 +42,6 @@ public:
     void Initialize() override { gLog << objectName() + " Initialize"; }
     void UpdatePage() override { gLog << objectName() + " UpdatePage"; }
     void UpdateObject() override { gLog << objectName() + " UpdateObject"; }
-};
-
-class TEnv {
-public:
-    TEnv(const char* name, const char* value) : FName(name)
-    {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        setenv(name, value, 1);
-    }
-    ~TEnv()
-    {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
 };
 
 const QString Key = QString::fromLatin1(ParamsKey);
@@ -107,6 +86,7 @@ protected:
         reg.CloseKey();
     }
 
+    vcl::Application& app = TestApplication(); // before the scripted dialogs
     QTemporaryDir config;
     QByteArray savedConfig;
     RecordingReporter reporter;
@@ -320,7 +300,7 @@ TEST_F(MainWindowTest, PropertiesButtonShowsThePasswordAndRefreshesTheGroup)
 
 TEST_F(MainWindowTest, DriverNotInstalledStartOpensAfterOneMessage)
 {
-    TEnv env("KELVO_DRIVERCLASSID", MissingDriver);
+    ScopedEnv env("KELVO_DRIVERCLASSID", MissingDriver);
     auto fm = NewMain();
     ASSERT_EQ(reporter.Messages.size(), 1);
     EXPECT_TRUE(reporter.Messages.first().startsWith("Ошибка создания объекта драйвера: "))
