@@ -2,6 +2,7 @@
 // The add-in's one component: the fiscal-register equipment object of the
 // 1C equipment interface.
 
+#include "addin1c/Driver30.h"
 #include "addin1c/v8napi.h"
 #include "foundation/untLogger.h"
 
@@ -62,6 +63,17 @@ public:
     EXTENTION30_METHODS(EXTENTION30_DECLARE)
 #undef EXTENTION30_DECLARE
 
+    TDriver30& Driver() { return FDriver; }
+
 private:
+    // The common road of a handler: the count line, the count check, the
+    // work; an error on the way is logged and the call answers false.
+    template <class F>
+    bool Road(const std::string& countLine, int required, int32_t count, F&& work);
+    // Out-parameters: a text or an integer into the host's variant.
+    void SetOutText(onec::V8Variant* v, const std::string& text);
+    void SetReturnBool(onec::V8Variant* v, bool value);
+
     TLogger FLogger{"TExtention30"};
+    TDriver30 FDriver;
 };

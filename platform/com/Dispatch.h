@@ -20,6 +20,15 @@ public:
     virtual Status GetProperty(DispId id, OleVariant& value) = 0;
     virtual Status PutProperty(DispId id, const OleVariant& value) = 0;
     virtual Status Invoke(DispId id, const std::vector<OleVariant>& args, OleVariant& result) = 0;
+
+    // A method with out (by-reference) arguments: args holds the in values
+    // and the callers' initial out values; on a good status the object has
+    // written its outs into their places. An object whose methods take no
+    // out arguments needs nothing more than Invoke.
+    virtual Status InvokeByRef(DispId id, std::vector<OleVariant>& args, OleVariant& result)
+    {
+        return Invoke(id, args, result);
+    }
 };
 
 } // namespace com
