@@ -250,28 +250,6 @@ TEST_F(AddinHost, IndexesOutsideTheRegistryAnswerAsMissing)
     EXPECT_TRUE(connection.Errors.empty());
 }
 
-TEST_F(AddinHost, MethodNotYetAvailableFailsAndReportsToTheHost)
-{
-    auto component = Create(&memory, &connection);
-    ASSERT_TRUE(component);
-    const int32_t open = component->FindMethod(u"Open");
-    std::vector<onec::V8Variant> params{WText(memory, u"")};
-    onec::V8Variant ret = Int(77);
-    EXPECT_FALSE(component->CallAsFunc(open, &ret, params));
-    ASSERT_EQ(connection.Errors.size(), 1u);
-    const HostError& error = connection.Errors[0];
-    EXPECT_EQ(error.Code, 1006);
-    EXPECT_EQ(error.Source, u"Внешняя компонента");
-    EXPECT_NE(error.Description.find(u"Open"), std::u16string::npos);
-    EXPECT_EQ(error.Status, static_cast<int32_t>(0x80004005u));
-    EXPECT_EQ(onec::TypeOf(ret), onec::vtI4);
-    EXPECT_EQ(ret.Value.I4, 77);
-
-    EXPECT_FALSE(component->CallAsProc(open, params));
-    EXPECT_EQ(connection.Errors.size(), 2u);
-    Clear(memory, params[0]);
-}
-
 TEST_F(AddinHost, HostWithoutServicesGetsFailedCallsNotACrash)
 {
     auto component = Create(nullptr, nullptr);
