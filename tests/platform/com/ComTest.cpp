@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(OleVariant, AccessIsStrict)
@@ -64,6 +66,34 @@ TEST(Apartment, GuardHoldsForItsScope)
         EXPECT_TRUE(com::ApartmentGuard::Initialized());
     }
     EXPECT_FALSE(com::ApartmentGuard::Initialized());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ClassRegistry, InprocServersNeedAFullPathToALoadableModule)
+{
+    const char* clsid = "{AAAAAAAA-0000-0000-0000-00000000000C}";
+    EXPECT_EQ(com::InprocServerConfigName(clsid), std::string("InprocServer.") + clsid);
+    const std::string env = "KELVO_INPROCSERVER.{AAAAAAAA-0000-0000-0000-00000000000C}";
+    ::setenv(env.c_str(), "libserver.so", 1);
+    try {
+        com::CreateComObject(clsid);
+        ADD_FAILURE();
+    } catch (const EOleException& e) {
+        EXPECT_EQ(e.ErrorCode(), com::REGDB_E_CLASSNOTREG);
+        EXPECT_NE(e.Message().find("полным путём"), std::string::npos) << e.Message();
+    }
+    ::setenv(env.c_str(), "/nonexistent/libserver.so", 1);
+    try {
+        com::CreateComObject(clsid);
+        ADD_FAILURE();
+    } catch (const EOleException& e) {
+        EXPECT_NE(e.Message().find("Не удалось загрузить сервер класса /nonexistent/libserver.so"), std::string::npos)
+            << e.Message();
+    }
+    ::unsetenv(env.c_str());
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+#include "platform/rtl/XmlWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(XmlWriter, AttributesInOrderChildrenIndented)
+{
+    rtl::XmlElement root("Root");
+    root.Attr("b", "2").Attr("a", 1).Attr("on", true);
+    rtl::XmlElement& group = root.Add("Group");
+    group.Add("Item").Attr("Name", "x");
+    root.Add("Empty");
+    EXPECT_EQ(rtl::XmlDocumentText(root),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<Root b=\"2\" a=\"1\" on=\"true\">\n"
+              "  <Group>\n"
+              "    <Item Name=\"x\"/>\n"
+              "  </Group>\n"
+              "  <Empty/>\n"
+              "</Root>\n");
+}
+
+TEST(XmlWriter, ValuesAreDataNotMarkup)
+{
+    EXPECT_EQ(rtl::XmlEscape("a<b>&\"c\"'d'"), "a&lt;b&gt;&amp;&quot;c&quot;&apos;d&apos;");
+    // Line breaks survive attribute normalisation; other control characters
+    // cannot be held by XML 1.0 at all.
+    EXPECT_EQ(rtl::XmlEscape("1\t2\r\n3\x01"), "1&#9;2&#13;&#10;3\xEF\xBF\xBD");
+    EXPECT_EQ(rtl::XmlEscape("ОФД"), "ОФД");
+    rtl::XmlElement e("E");
+    e.Attr("v", "\"/><x y=\"");
+    EXPECT_EQ(rtl::XmlDocumentText(e), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<E v=\"&quot;/&gt;&lt;x y=&quot;\"/>\n");
+}
+
+} // namespace
