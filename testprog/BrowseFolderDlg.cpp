@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Guard.h"
 #include "testprog/LangUtils.h"
+#include "testprog/untScreen.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -84,6 +85,8 @@ bool TBrowseFolderDlg::Execute()
     NameChange();
     edtName->selectAll();
     edtName->setFocus();
+    adjustSize();
+    CentreOnScreen(this);
     if (ShowModal() != vcl::mrOk || !ValidName(edtName->text().trimmed()))
         return false;
     FolderName = edtName->text().trimmed();

@@ -8,6 +8,7 @@
 #include "platform/win/Shell.h"
 #include "testprog/LangUtils.h"
 #include "testprog/Pictures.h"
+#include "testprog/untScreen.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -150,5 +151,7 @@ void ShowAboutBox(QWidget* Owner, const QString&, const QString&)
     std::unique_ptr<TfmAbout> box(vcl::CreateForm<TfmAbout>(Owner));
     box->lblVersionDrv2->setText(DriverVersionText());
     box->lblVersionTest2->setText(QString::fromStdString(GetModuleVersion()));
+    box->adjustSize();
+    CentreOnScreen(box.get());
     box->ShowModal();
 }

@@ -17,6 +17,7 @@
 #include "testprog/fmuAbout.h"
 #include "testprog/fmuTabbedPage.h"
 #include "testprog/untParams.h"
+#include "testprog/untScreen.h"
 #include "testprog/untUtil.h"
 
 #include <QAction>
@@ -35,7 +36,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabWidget>
@@ -227,10 +227,7 @@ TfmMain::TfmMain(QWidget* AOwner) : TBaseForm(AOwner)
     vcl::Connect(miAbout, &QAction::triggered, this, &TfmMain::miAboutClick);
 
     resize(745, 510);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    CentreOnScreen(this);
 }
 
 TfmMain::~TfmMain()

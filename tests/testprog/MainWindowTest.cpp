@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QFocusEvent>
@@ -42,6 +43,17 @@ public:
     void Initialize() override { gLog << objectName() + " Initialize"; }
     void UpdatePage() override { gLog << objectName() + " UpdatePage"; }
     void UpdateObject() override { gLog << objectName() + " UpdateObject"; }
+};
+
+// A page with one setting.
+class TfmSetting : public TPage {
+public:
+    explicit TfmSetting(QWidget* AOwner) : TPage(AOwner)
+    {
+        chbSetting = new QCheckBox(this);
+        chbSetting->setObjectName("chbSetting");
+    }
+    QCheckBox* chbSetting;
 };
 
 const QString Key = QString::fromLatin1(ParamsKey);
@@ -343,6 +355,18 @@ TEST_F(MainWindowTest, SettingsSurviveARestart)
     EXPECT_EQ(fm->ListBox->currentRow(), 3);
     EXPECT_EQ(fm->size(), QSize(801, 602));
     EXPECT_EQ(fm->pos(), QPoint(33, 44));
+}
+
+TEST_F(MainWindowTest, PageValuesAreNamedByTheirPlaceInTheWindow)
+{
+    {
+        auto fm = NewMain();
+        fm->AddTabItem(fm->GroupAt(10), PageClass<TfmSetting>);
+        fm->Pages()->PageByClass<TfmSetting>()->chbSetting->setChecked(true);
+    }
+    vcl::TRegistry reg;
+    ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
+    EXPECT_EQ(reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmSetting.chbSetting"), 1);
 }
 
 TEST_F(MainWindowTest, StoredIndexesOutOfRangeAreClamped)
