@@ -63,13 +63,26 @@ void TfmTabbedPage::PageControlChange()
 {
     TPage* left = FShownPage;
     TPage* shown = ActivePage();
-    FShownPage = shown;
     // A group that is not on screen only follows its tab; the main window
     // refreshes its page when it shows the group.
-    if (!isVisible() || left == shown)
+    if (!isVisible() || left == shown) {
+        FShownPage = shown;
         return;
-    if (left)
-        left->UpdateObject();
+    }
+    if (left) {
+        try {
+            left->UpdateObject();
+        } catch (...) {
+            // The page left keeps its tab: the other one was never refreshed,
+            // and leaving it later would store its stale values.
+            if (const int index = PageControl->indexOf(left->parentWidget()); index >= 0) {
+                const QSignalBlocker quiet(PageControl);
+                PageControl->setCurrentIndex(index);
+            }
+            throw;
+        }
+    }
+    FShownPage = shown;
     if (shown)
         shown->UpdatePage();
 }

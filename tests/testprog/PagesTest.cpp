@@ -78,7 +78,8 @@ public:
 
 class PagesTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestApplication(); }
+    // Before the members of derived fixtures, which make widgets.
+    PagesTest() { TestApplication(); }
     void TearDown() override { PageNotifier()->OnChange = nullptr; }
 
     // Notices as "start"/"stop", each with the state of one button then.
@@ -398,6 +399,12 @@ TEST_F(TabbedPageTest, SwitchErrorIsShownOnceAndStopsTheSwitch)
     group->PageControl->setCurrentIndex(1);
     EXPECT_EQ(Journal, QStringList({"UpdatePage A", "UpdateObject A"}));
     EXPECT_EQ(reporter.Messages, QStringList{"store failed"});
+    // A stays on screen, so B is neither shown unrefreshed nor stored later.
+    EXPECT_EQ(group->PageControl->currentIndex(), 0);
+    EXPECT_EQ(group->ActivePage(), a);
+    a->FailOnLeave = false;
+    group->PageControl->setCurrentIndex(1);
+    EXPECT_EQ(Journal, QStringList({"UpdatePage A", "UpdateObject A", "UpdateObject A", "UpdatePage B"}));
 }
 
 } // namespace
