@@ -97,7 +97,8 @@ std::optional<double> TryStrToFloat(std::string_view text)
     }
     double value = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.front() == '+') {
+    // One sign at most: "+-5" is no number.
+    if (s.front() == '+' && s.size() > 1 && s[1] != '-' && s[1] != '+') {
         auto r = std::from_chars(s.data() + 1, s.data() + s.size(), value);
         end = r.ptr;
         ec = r.ec;

@@ -37,6 +37,8 @@ TEST(untUtil, GetSummParsesAmountsOrRaisesTheFieldMessage)
         {"", std::nullopt},
         {"   ", std::nullopt},
         {"1,2,3", std::nullopt},
+        {"+-5", std::nullopt},
+        {"+5", 50000},
         {"1e3", 10000000},
         {"inf", std::nullopt},
         {"nan", std::nullopt},

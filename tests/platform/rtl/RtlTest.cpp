@@ -43,7 +43,8 @@ TEST(Convert, StrictFloats)
     EXPECT_DOUBLE_EQ(StrToFloat("1.5"), 1.5);
     EXPECT_DOUBLE_EQ(StrToFloat("1,5"), 1.5);
     EXPECT_DOUBLE_EQ(StrToFloat("-2e3"), -2000);
-    for (const char* bad : {"", "1.5x", "nan", "inf", "1..2"})
+    EXPECT_DOUBLE_EQ(StrToFloat("+2.5"), 2.5);
+    for (const char* bad : {"", "1.5x", "nan", "inf", "1..2", "+-5", "++5", "+", "--5"})
         EXPECT_THROW(StrToFloat(bad), EConvertError) << bad;
 }
 
