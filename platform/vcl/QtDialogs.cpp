@@ -60,7 +60,13 @@ QStringList QtDialogs::NameFilters(const QString& filter)
     const QStringList parts = filter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i].trimmed();
-        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        QStringList masks = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        // "*.*" stands for every file, those without an extension too; to Qt
+        // it would mean names that hold a point.
+        for (QString& mask : masks)
+            if (mask.trimmed() == QLatin1String("*.*"))
+                mask = QStringLiteral("*");
+        const QString patterns = masks.join(QLatin1Char(' '));
         // Qt reads the patterns from the trailing parentheses, so a
         // description that shows its patterns itself loses them first.
         description.remove(QRegularExpression(QStringLiteral("\\s*\\([^()]*\\)$")));

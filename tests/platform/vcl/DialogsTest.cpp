@@ -15,7 +15,9 @@ TEST(QtDialogsTest, FiltersBecomeQtNameFilters)
     };
     const Case cases[] = {
         {"Bitmaps (*.bmp)|*.bmp", {"Bitmaps (*.bmp)"}},
-        {"Hex files (*.hex)|*.hex|Все файлы (*.*)|*.*", {"Hex files (*.hex)", "Все файлы (*.*)"}},
+        // Every file, also one without an extension.
+        {"Hex files (*.hex)|*.hex|Все файлы (*.*)|*.*", {"Hex files (*.hex)", "Все файлы (*)"}},
+        {"*.bin|*.bin|*.*|*.*", {"*.bin (*.bin)", "*.* (*)"}},
         {"Images|*.bmp;*.png", {"Images (*.bmp *.png)"}},
         {"Text files (*.txt)|*.txt;*.log", {"Text files (*.txt *.log)"}},
         {"", {}},
