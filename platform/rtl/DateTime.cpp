@@ -8,7 +8,7 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86400000;
 
-// Days since 1970-01-01 (H. Hinnant's algorithm).
+// Days since 1970-01-01 of a proleptic Gregorian date (counted in 400-year eras).
 int64_t UnixDays(int64_t y, unsigned m, unsigned d)
 {
     y -= m <= 2;

@@ -22,6 +22,17 @@ TEST(CodePage, EveryByteSurvivesRoundTrip)
     EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, "a€字"), "a\x88?");
 }
 
+TEST(CodePage, MalformedUtf8BecomesReplacementCharacters)
+{
+    // Bytes F8-FF never start a sequence; C0/C1 and lone continuations neither.
+    EXPECT_EQ(rtl::Utf8ToUtf16("\xF8\x80\x80"), u"\uFFFD\uFFFD\uFFFD");
+    EXPECT_EQ(rtl::Utf8ToUtf16("\xFF\xBF\xBF" "a"), u"\uFFFD\uFFFD\uFFFDa");
+    EXPECT_EQ(rtl::Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");
+    EXPECT_EQ(rtl::Utf8ToUtf16("\xE2\x82"), u"\uFFFD");
+    EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, "\xFA\x80\x80"), "???");
+    EXPECT_EQ(rtl::Utf8ToUtf16("ж\xF0\x9F\x98\x80"), u"ж\U0001F600");
+}
+
 TEST(Convert, StrictIntegers)
 {
     EXPECT_EQ(StrToInt(" 42 "), 42);
