@@ -201,6 +201,13 @@ std::string_view HostText(const V8Variant* v)
     return text.substr(0, text.find('\0'));
 }
 
+// A host's Boolean byte: any bits set are true (reading the byte as a C++
+// bool would be undefined for anything but 0 and 1).
+bool HostBool(const V8Variant* v)
+{
+    return v->Value.UI1 != 0;
+}
+
 // Truncates toward zero; out of range saturates and NaN gives 0.
 int32_t TruncToInt(double value)
 {
@@ -306,12 +313,8 @@ void TV8UserObject::V8SetNULL(V8Variant* v)
 bool TV8UserObject::V8SetWString(V8Variant* v, std::u16string_view text)
 {
     V8ClearVar(v);
-    const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-    if (bytes > std::numeric_limits<uint32_t>::max()) return false;
-    auto* data = static_cast<char16_t*>(HostAlloc(static_cast<uint32_t>(bytes)));
-    if (!data) return false;
-    std::memcpy(data, text.data(), text.size() * sizeof(char16_t));
-    data[text.size()] = u'\0';
+    char16_t* data = nullptr;
+    if (!CopyToHostString(text, &data)) return false;
     v->vt = onec::vtPWStr;
     v->Value.WStr.Data = data;
     v->Value.WStr.Length = static_cast<uint32_t>(text.size());
@@ -397,7 +400,7 @@ double TV8UserObject::V8AsDouble(const V8Variant* v)
 
 bool TV8UserObject::V8AsBool(const V8Variant* v)
 {
-    if (v && onec::TypeOf(*v) == onec::vtBool) return v->Value.Bool;
+    if (v && onec::TypeOf(*v) == onec::vtBool) return HostBool(v);
     return V8AsInt(v) != 0;
 }
 
@@ -419,7 +422,7 @@ TV8Value TV8UserObject::V8ToVariant(const V8Variant* v)
     switch (onec::TypeOf(*v)) {
     case onec::vtI4: return v->Value.I4;
     case onec::vtR8: return v->Value.R8;
-    case onec::vtBool: return v->Value.Bool;
+    case onec::vtBool: return HostBool(v);
     case onec::vtPWStr: return std::u16string(HostWText(v));
     case onec::vtPStr: {
         // 8-bit host text is in the ANSI code page.

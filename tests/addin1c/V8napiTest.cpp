@@ -109,6 +109,10 @@ TEST_F(V8Variants, AsDoubleAndAsBool)
     EXPECT_TRUE(TV8UserObject::V8AsBool(&i4));
     EXPECT_FALSE(TV8UserObject::V8AsBool(&zero));
     EXPECT_TRUE(TV8UserObject::V8AsBool(&r8));
+    // A host that stores true with every bit set.
+    V8Variant allBits = Of(onec::vtBool, [](V8Variant& v) { v.Value.UI1 = 0xFF; });
+    EXPECT_TRUE(TV8UserObject::V8AsBool(&allBits));
+    EXPECT_EQ(std::get<bool>(TV8UserObject::V8ToVariant(&allBits)), true);
 }
 
 TEST_F(V8Variants, HostTextIsReadWithinItsStoredLength)
