@@ -6,6 +6,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/setup.sh"
 export QT_QPA_PLATFORM=offscreen
+# The suite sets its own configuration values: none of the caller's
+# (KELVO_SIMSCRIPT, KELVO_DRIVERCLASSID, ...) reaches it.
+while IFS= read -r name; do unset "$name"; done < <(compgen -e | grep '^KELVO_' || true)
 export XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_DATA_HOME="$(mktemp -d)"
 
