@@ -34,6 +34,20 @@ function(kelvo_module_version target version)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# kelvo_autogen_rescan(<target>): when the target's globbed sources change
+# (a file added to or taken from its folder), moc's step runs again in the
+# same build. Its own record only lists the files it saw last time, so a new
+# file that includes its ".moc" would otherwise fail to compile until the
+# build folder is made afresh.
+function(kelvo_autogen_rescan target)
+  get_target_property(sources ${target} SOURCES)
+  string(SHA1 hash "${sources}")
+  if(NOT hash STREQUAL "${KELVO_AUTOGEN_SOURCES_${target}}")
+    file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+    set(KELVO_AUTOGEN_SOURCES_${target} "${hash}" CACHE INTERNAL "")
+  endif()
+endfunction()
+
 function(kelvo_target_warnings target)
   target_compile_options(${target} PRIVATE ${KELVO_WARNINGS})
 endfunction()
@@ -50,6 +64,7 @@ function(kelvo_add_library name dir)
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
     add_library(${name} STATIC ${sources})
+    kelvo_autogen_rescan(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
     kelvo_target_warnings(${name})
@@ -69,6 +84,7 @@ function(kelvo_add_test name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  kelvo_autogen_rescan(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   kelvo_target_warnings(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
