@@ -17,6 +17,7 @@
 // TfmFNOFD
 // TfmFNArchive
 // TfmRNM
+#include "testprog/fn/fmuRNM.h"
 // 03 ФН чеки (ФФД 1.05-1.2)
 // TfmFNOperation
 // TfmFNCheckAttributes
@@ -102,6 +103,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNOFD "ОФД"
             // TfmFNArchive "Архив ФН"
             // TfmRNM "РНМ"
+            PageClass<TfmRNM>,
         }},
         {N_("ФН чеки (ФФД 1.05-1.2)"), true, {
             // TfmFNOperation "Операции ФН"

@@ -5,6 +5,7 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Registry.h"
 #include "testprog/LangUtils.h"
+#include "testprog/PageRegistry.h"
 #include "testprog/fmuMain.h"
 #include "testprog/fmuTabbedPage.h"
 #include "testprog/untParams.h"
@@ -31,6 +32,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -113,7 +115,20 @@ TEST_F(MainWindowTest, TwelveGroupsListedInOrder)
     EXPECT_EQ(items.first(), "  01. Состояние");
     EXPECT_EQ(items.at(2), "  03. ФН чеки (ФФД 1.05-1.2)");
     EXPECT_EQ(items.last(), "  12. Lindrex");
-    EXPECT_EQ(fm->Pages()->Count(), 12);
+    // Each group holds its pages in order, on tabs with their captions.
+    int count = 0;
+    const std::vector<TPageGroup> registry = PageRegistry();
+    for (int g = 0; g < int(registry.size()); ++g) {
+        QTabWidget* tabs = fm->GroupAt(g)->PageControl;
+        ASSERT_EQ(tabs->count(), int(registry[g].Pages.size())) << g;
+        count += 1 + tabs->count();
+        for (int t = 0; t < tabs->count(); ++t) {
+            const TPage* page = fm->Pages()->GetItem(count - tabs->count() + t);
+            EXPECT_EQ(tabs->tabText(t), page->windowTitle());
+            EXPECT_TRUE(tabs->widget(t)->isAncestorOf(page));
+        }
+    }
+    EXPECT_EQ(fm->Pages()->Count(), count);
     // The first group is shown when nothing was stored.
     EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(0));
     EXPECT_EQ(fm->ListBox->currentRow(), 0);
@@ -123,15 +138,18 @@ TEST_F(MainWindowTest, TwelveGroupsListedInOrder)
 TEST_F(MainWindowTest, PagesGoOnTabsWithTheirCaptions)
 {
     auto fm = NewMain();
-    TfmTabbedPage* group = fm->GroupAt(1);
+    const int pages = fm->Pages()->Count();
+    TfmTabbedPage* group = fm->AddTabbedPage("Проба");
+    EXPECT_EQ(fm->ListBox->item(12)->text(), "  13. Проба");
+    EXPECT_EQ(group->objectName(), "fmTabbedPage_12");
     fm->AddTabItem(group, PageClass<TfmProbe>);
     fm->AddTabItem(group, PageClass<TfmProbe>);
     fm->AddTabItem(nullptr, PageClass<TfmProbe>);
     ASSERT_EQ(group->PageControl->count(), 2);
     EXPECT_EQ(group->PageControl->tabText(1), "Проба");
-    EXPECT_EQ(fm->Pages()->Count(), 14);
-    EXPECT_EQ(group->objectName(), "fmTabbedPage_1");
-    EXPECT_EQ(fm->Pages()->GetItem(13)->objectName(), "fmProbe_1");
+    EXPECT_EQ(fm->Pages()->Count(), pages + 3);
+    EXPECT_EQ(fm->Pages()->GetItem(pages + 2)->objectName(), "fmProbe_1");
+    gLog.clear();
     fm->InitializePages();
     EXPECT_EQ(gLog, QStringList({"fmProbe Initialize", "fmProbe_1 Initialize"}));
 }
@@ -139,16 +157,19 @@ TEST_F(MainWindowTest, PagesGoOnTabsWithTheirCaptions)
 TEST_F(MainWindowTest, SwitchingGroupsStoresTheOldPageAndRefreshesTheNew)
 {
     auto fm = NewMain();
-    fm->AddTabItem(fm->GroupAt(0), PageClass<TfmProbe>);
-    fm->AddTabItem(fm->GroupAt(4), PageClass<TfmProbe>);
-    fm->ShowPage(fm->GroupAt(0));
+    TfmTabbedPage* first = fm->AddTabbedPage("Первая");
+    TfmTabbedPage* second = fm->AddTabbedPage("Вторая");
+    fm->AddTabItem(first, PageClass<TfmProbe>);
+    fm->AddTabItem(second, PageClass<TfmProbe>);
+    fm->ListBox->setCurrentRow(12);
+    EXPECT_EQ(fm->CurrentPage(), first);
     gLog.clear();
-    fm->ShowPage(fm->GroupAt(0)); // already shown: nothing
-    fm->ListBox->setCurrentRow(4);
+    fm->ShowPage(first); // already shown: nothing
+    fm->ListBox->setCurrentRow(13);
     EXPECT_EQ(gLog, QStringList({"fmProbe UpdateObject", "fmProbe_1 UpdatePage"}));
-    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(4));
-    EXPECT_FALSE(fm->GroupAt(0)->isVisibleTo(fm.get()));
-    EXPECT_TRUE(fm->GroupAt(4)->isVisibleTo(fm.get()));
+    EXPECT_EQ(fm->CurrentPage(), second);
+    EXPECT_FALSE(first->isVisibleTo(fm.get()));
+    EXPECT_TRUE(second->isVisibleTo(fm.get()));
 }
 
 TEST_F(MainWindowTest, StatusPanelFollowsTheAction)
@@ -301,8 +322,9 @@ TEST_F(MainWindowTest, PasswordFieldTakesDigitsAndCheckedPastes)
 TEST_F(MainWindowTest, PropertiesButtonShowsThePasswordAndRefreshesTheGroup)
 {
     auto fm = NewMain();
-    fm->AddTabItem(fm->GroupAt(0), PageClass<TfmProbe>);
-    fm->GroupAt(0)->UpdatePage(); // the probe is the active page now
+    TfmTabbedPage* group = fm->AddTabbedPage("Проба");
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    fm->ListBox->setCurrentRow(12);
     Driver().setPassword(29);
     gLog.clear();
     fm->btnProperties->click();
@@ -379,13 +401,14 @@ TEST_F(MainWindowTest, StoredIndexesOutOfRangeAreClamped)
     EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(0));
     EXPECT_EQ(fm->ListBox->currentRow(), 0);
 
+    TfmTabbedPage* group = fm->AddTabbedPage("Семь");
     for (int i = 0; i < 7; ++i)
-        fm->AddTabItem(fm->GroupAt(2), PageClass<TfmProbe>);
-    QTabWidget* tabs = fm->GroupAt(2)->PageControl;
-    Store([](vcl::TRegistry& reg) { reg.WriteInteger("PageIndex", 2); });
+        fm->AddTabItem(group, PageClass<TfmProbe>);
+    QTabWidget* tabs = group->PageControl;
+    Store([](vcl::TRegistry& reg) { reg.WriteInteger("PageIndex", 12); });
     tabs->setCurrentIndex(3);
     fm->LoadParams();
-    EXPECT_EQ(fm->CurrentPage(), fm->GroupAt(2));
+    EXPECT_EQ(fm->CurrentPage(), group);
     EXPECT_EQ(tabs->currentIndex(), 3); // TabIndex 9 leaves the current tab
     fm->SetTab(6);
     EXPECT_EQ(fm->GetTabIndex(), 6);
