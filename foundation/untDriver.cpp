@@ -258,9 +258,10 @@ QString TDriver::AmountToStr(Currency Value)
     const int64_t count = Value.Count();
     if (!PointPosition())
         return QString::number(count / Currency::Scale);
-    // Hundredths, halves away from zero, from the exact count.
-    const int64_t magnitude = count < 0 ? -count : count;
-    const int64_t cents = (magnitude + 50) / 100;
+    // Hundredths, halves away from zero, from the exact count; unsigned, so
+    // the ends of the amount's range do not overflow.
+    const uint64_t magnitude = count < 0 ? 0 - static_cast<uint64_t>(count) : static_cast<uint64_t>(count);
+    const uint64_t cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
     QString text = QString::number(cents / 100) + QLocale().decimalPoint()
                    + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
     return count < 0 && cents != 0 ? u'-' + text : text;

@@ -113,6 +113,72 @@ TEST_F(DriverHelpersTest, ModelParameterReaders)
     EXPECT_THROW(Driver().ReadIntParam(28), EConvertError);
 }
 
+TEST_F(DriverHelpersTest, EachReaderReadsItsOwnParameter)
+{
+    // A Boolean reader sees true only for its own number; an Integer reader
+    // gets ten times the number it asked for.
+    int id = 0;
+    bool boolean = false;
+    Script().OnCall("ReadModelParamValue", [&](ScriptedDriver& d) {
+        const int number = d.Int("ModelParamNumber");
+        if (boolean)
+            d.Set("ModelParamValue", number == id);
+        else
+            d.Set("ModelParamValue", int32_t{number * 10});
+        return 0;
+    });
+    using BoolReader = bool (TDriver::*)();
+    using IntReader = int (TDriver::*)();
+    const struct {
+        int id;
+        BoolReader read;
+    } bools[] = {
+        {1, &TDriver::CapJrnSensor},           {2, &TDriver::CapJrnOpticalSensor},
+        {3, &TDriver::CapJrnLeverSensor},      {4, &TDriver::CapRecSensor},
+        {5, &TDriver::CapRecOpticalSensor},    {6, &TDriver::CapRecLeverSensor},
+        {7, &TDriver::CapSlpDocumentHiSensor}, {8, &TDriver::CapSlpDocumentLoSensor},
+        {9, &TDriver::CapCoverSensor},         {10, &TDriver::CapEKLZOverflowSensor},
+        {11, &TDriver::CapTaxCalc},            {13, &TDriver::CapCashDrawerAsPresenter},
+        {14, &TDriver::CapCashDrawerSensor},   {15, &TDriver::CapPrsPaperInSensor},
+        {16, &TDriver::CapPrsPaperOutSensor},  {17, &TDriver::CapPresenter},
+        {18, &TDriver::CapPresenterCommands},  {19, &TDriver::CapBillAcceptor},
+        {20, &TDriver::CapSlip},               {21, &TDriver::CapNonfiscalDocument},
+        {22, &TDriver::CapJournal},            {23, &TDriver::CapTaxKeyboard},
+        {26, &TDriver::SwapLineBytes},         {28, &TDriver::CapCashCore},
+        {34, &TDriver::CapEJournal},           {34, &TDriver::GetCapEJournal},
+        {35, &TDriver::CapCutterPresent},      {40, &TDriver::CapTaxPasswordLock},
+        {41, &TDriver::CapInnLeadingZeros},    {42, &TDriver::CapRnmLeadingZeros},
+        {44, &TDriver::CapAltProtocol},        {45, &TDriver::CapWrapNonFiscalString},
+        {46, &TDriver::CapWrapWithFontNonFiscapString},
+        {47, &TDriver::CapWrapFiscalString},   {48, &TDriver::CapWrapWithFontFiscalString},
+        {49, &TDriver::CapChiefCashier},       {50, &TDriver::CapLastPrintResult},
+        {51, &TDriver::CapLoadBlockGraphics},  {52, &TDriver::CapErrorDescription},
+        {54, &TDriver::CapPrintFlagsGraphics}, {57, &TDriver::CapSKNO},
+        {71, &TDriver::CapFN},
+    };
+    const struct {
+        int id;
+        IntReader read;
+    } ints[] = {
+        {12, &TDriver::TaxCalcField},       {24, &TDriver::Font1Width},
+        {25, &TDriver::Font2Width},         {27, &TDriver::FirstDrawLine},
+        {29, &TDriver::InnDigitCount},      {30, &TDriver::RnmDigitCount},
+        {32, &TDriver::GetModelID},         {36, &TDriver::DefaultTaxPassword},
+        {37, &TDriver::DefaultSysPassword}, {38, &TDriver::LongRnmDigitCount},
+        {39, &TDriver::LongSerialDigitCount}, {53, &TDriver::MaxCmdLength},
+        {55, &TDriver::MaxLineWidth},       {72, &TDriver::FSTableNumber},
+    };
+    EXPECT_EQ(std::size(bools) + std::size(ints), 56u); // 55 parameters, 34 under two names
+    boolean = true;
+    for (const auto& c : bools) {
+        id = c.id;
+        EXPECT_TRUE((Driver().*c.read)()) << c.id;
+    }
+    boolean = false;
+    for (const auto& c : ints)
+        EXPECT_EQ((Driver().*c.read)(), c.id * 10) << c.id;
+}
+
 TEST_F(DriverHelpersTest, ParameterReadsOfTwoThreadsDoNotMix)
 {
     Script().OnCall("ReadModelParamValue", [](ScriptedDriver& d) {
@@ -198,6 +264,19 @@ TEST_F(DriverHelpersTest, AmountToStr)
     for (const auto& c : cases) {
         Script().Set("PointPosition", c.point);
         EXPECT_EQ(Driver().AmountToStr(Currency::FromDouble(c.value)), QString(c.text)) << c.value;
+    }
+    // The ends of the amount's range.
+    const struct {
+        int64_t count;
+        bool point;
+        const char* text;
+    } extremes[] = {
+        {INT64_MAX, true, "922337203685477,58"}, {INT64_MIN, true, "-922337203685477,58"},
+        {INT64_MIN, false, "-922337203685477"},  {-49, true, "0,00"}, {-50, true, "-0,01"},
+    };
+    for (const auto& c : extremes) {
+        Script().Set("PointPosition", c.point);
+        EXPECT_EQ(Driver().AmountToStr(Currency::FromCount(c.count)), QString(c.text)) << c.count;
     }
     QLocale::setDefault(saved);
 }
