@@ -165,90 +165,87 @@ constexpr int TagTypeByte = 0;
 constexpr int TagTypeUnixTime = 6;
 constexpr int TagTypeString = 7;
 
+using TTagCall = int (TKelvo::*)();
+
+// One tag's number, type and value, then the driver call that takes it.
+template <class SetValue>
+void SendTag(TDriver& d, int Tag, int Type, SetValue setValue, TTagCall call)
+{
+    const TKelvo::TSessionLock lock = d.SessionLock();
+    d.setTagNumber(Tag);
+    d.setTagType(Type);
+    setValue(d);
+    TDriver::Check((d.*call)());
+}
+
+void SendStrTag(TDriver& d, int Tag, const QString& Value, TTagCall call)
+{
+    SendTag(d, Tag, TagTypeString, [&](TDriver& t) { t.setTagValueStr(Value); }, call);
+}
+
+void SendUnixTimeTag(TDriver& d, int Tag, TDateTime Value, TTagCall call)
+{
+    SendTag(d, Tag, TagTypeUnixTime, [&](TDriver& t) { t.setTagValueDateTime(Value); }, call);
+}
+
+// An STLV tag's number, then the driver call that takes it.
+void SendTagNumber(TDriver& d, int Tag, TTagCall call)
+{
+    const TKelvo::TSessionLock lock = d.SessionLock();
+    d.setTagNumber(Tag);
+    TDriver::Check((d.*call)());
+}
+
 } // namespace
 
 void TDriver::AddTagByte(int Tag, uint8_t Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeByte);
-    setTagValueInt(Value);
-    Check(FNAddTag());
+    SendTag(*this, Tag, TagTypeByte, [&](TDriver& t) { t.setTagValueInt(Value); }, &TKelvo::FNAddTag);
 }
 
 void TDriver::AddTagStr(int Tag, const QString& Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeString);
-    setTagValueStr(Value);
-    Check(FNAddTag());
+    SendStrTag(*this, Tag, Value, &TKelvo::FNAddTag);
 }
 
 void TDriver::AddTagUnixTime(int Tag, TDateTime Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeUnixTime);
-    setTagValueDateTime(Value);
-    Check(FNAddTag());
+    SendUnixTimeTag(*this, Tag, Value, &TKelvo::FNAddTag);
 }
 
 void TDriver::SendTagStr(int Tag, const QString& Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeString);
-    setTagValueStr(Value);
-    Check(FNSendTag());
+    SendStrTag(*this, Tag, Value, &TKelvo::FNSendTag);
 }
 
 void TDriver::SendTagStrOperation(int Tag, const QString& Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeString);
-    setTagValueStr(Value);
-    Check(FNSendTagOperation());
+    SendStrTag(*this, Tag, Value, &TKelvo::FNSendTagOperation);
 }
 
 void TDriver::SendTagUnixTime(int Tag, TDateTime Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeUnixTime);
-    setTagValueDateTime(Value);
-    Check(FNSendTag());
+    SendUnixTimeTag(*this, Tag, Value, &TKelvo::FNSendTag);
 }
 
 void TDriver::SendTagUnixTimeOperation(int Tag, TDateTime Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    setTagType(TagTypeUnixTime);
-    setTagValueDateTime(Value);
-    Check(FNSendTagOperation());
+    SendUnixTimeTag(*this, Tag, Value, &TKelvo::FNSendTagOperation);
 }
 
 void TDriver::BeginSTLVTag(int Tag)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    Check(FNBeginSTLVTag());
+    SendTagNumber(*this, Tag, &TKelvo::FNBeginSTLVTag);
 }
 
 void TDriver::SendSTLVTag(int Tag)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    Check(FNSendSTLVTag());
+    SendTagNumber(*this, Tag, &TKelvo::FNSendSTLVTag);
 }
 
 void TDriver::SendSTLVTagOperation(int Tag)
 {
-    const TSessionLock lock = SessionLock();
-    setTagNumber(Tag);
-    Check(FNSendSTLVTagOperation());
+    SendTagNumber(*this, Tag, &TKelvo::FNSendSTLVTagOperation);
 }
 
 // Amounts, text and raw commands
