@@ -1,5 +1,7 @@
 #include "platform/kelvo/ResultCodes.h"
 
+#include "platform/kelvo/RegisterErrors.h"
+
 namespace kelvo {
 
 std::string ResultCodeDescription(int code)
@@ -10,6 +12,8 @@ std::string ResultCodeDescription(int code)
     case code::PortUnavailable: return "Порт недоступен";
     case code::PortBusy: return "Порт занят другой программой";
     case code::NoMoreDocuments: return "Документов больше нет";
+    case code::NoTablesDialog: return "В симуляторе драйвера нет редактора таблиц";
+    case code::NoPropertiesDialog: return "В симуляторе драйвера нет окна настроек";
     case code::NoMoreData: return "Запрошенных данных больше нет";
     case code::PrintingBusy: return "Идёт печать, повторите команду";
     case code::PastLastRegister: return "Номер регистра за пределами диапазона";
@@ -22,6 +26,8 @@ std::string ResultCodeDescription(int code)
     }
     if (code < 0)
         return "Ошибка драйвера (код " + std::to_string(code) + ")";
+    if (RegisterErrorKnown(code))
+        return RegisterErrorText(code);
     return "Ошибка устройства (код " + std::to_string(code) + ")";
 }
 

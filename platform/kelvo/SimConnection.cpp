@@ -54,14 +54,16 @@ void InstallConnection(SimDriver& sim)
     sim.Handle(method::WaitConnection, ok);
 
     // Work of the driver alone: ports, the print server, the logical
-    // devices (one, the default), its own dialogs and settings.
+    // devices (one, the default), its settings.
     for (com::DispId local :
          {method::LockPort, method::UnlockPort, method::AdminUnlockPort, method::AdminUnlockPorts,
           method::ServerConnect, method::ServerDisconnect, method::AddLD, method::DeleteLD,
           method::EnumLD, method::GetActiveLD, method::GetCountLD, method::GetParamLD,
-          method::SetActiveLD, method::SetParamLD, method::ShowProperties, method::ShowTablesDlg,
-          method::SaveParams, method::ResetSettings})
+          method::SetActiveLD, method::SetParamLD, method::SaveParams, method::ResetSettings})
         sim.HandleLocal(local, ok);
+    // It has no dialogs to show, and says so.
+    sim.HandleLocal(method::ShowProperties, [](SimDriver&) { return code::NoPropertiesDialog; });
+    sim.HandleLocal(method::ShowTablesDlg, [](SimDriver&) { return code::NoTablesDialog; });
 }
 
 } // namespace kelvo

@@ -45,6 +45,9 @@ void SimDriver::Install()
     InstallModelParams(*this);
     InstallTables(*this);
     InstallFonts(*this);
+    InstallStatusRecord(*this);
+    InstallErrorTexts(*this);
+    InstallExchange(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)
@@ -55,6 +58,16 @@ void SimDriver::Handle(com::DispId method, Handler handler)
 void SimDriver::HandleLocal(com::DispId method, Handler handler)
 {
     FHandlers[method] = Entry{std::move(handler), false};
+}
+
+void SimDriver::Extend(com::DispId method, Handler after)
+{
+    Entry& entry = FHandlers[method];
+    Handler first = std::move(entry.Work);
+    entry.Work = [first = std::move(first), after = std::move(after)](SimDriver& s) {
+        int code = first ? first(s) : code::Ok;
+        return code == code::Ok ? after(s) : code;
+    };
 }
 
 com::Status SimDriver::OnCall(const MemberInfo& member, int& code)

@@ -33,6 +33,9 @@ public:
     void Handle(com::DispId method, Handler handler);
     // A method that works in the driver alone: no exchange, no connection.
     void HandleLocal(com::DispId method, Handler handler);
+    // More work for a method that has its handler already: runs after it,
+    // only when it answered 0, and answers in its place.
+    void Extend(com::DispId method, Handler after);
 
     bool IsConnected() const { return Props().Bool(prop::Connected); }
     void SetConnected(bool connected) { Props().Set(prop::Connected, connected); }
@@ -69,5 +72,8 @@ void InstallDocuments(SimDriver& sim);
 void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
+void InstallStatusRecord(SimDriver& sim);
+void InstallErrorTexts(SimDriver& sim);
+void InstallExchange(SimDriver& sim);
 
 } // namespace kelvo
