@@ -12,8 +12,6 @@ std::string ResultCodeDescription(int code)
     case code::PortUnavailable: return "Порт недоступен";
     case code::PortBusy: return "Порт занят другой программой";
     case code::NoMoreDocuments: return "Документов больше нет";
-    case code::NoTablesDialog: return "В симуляторе драйвера нет редактора таблиц";
-    case code::NoPropertiesDialog: return "В симуляторе драйвера нет окна настроек";
     case code::NoMoreData: return "Запрошенных данных больше нет";
     case code::PrintingBusy: return "Идёт печать, повторите команду";
     case code::PastLastRegister: return "Номер регистра за пределами диапазона";

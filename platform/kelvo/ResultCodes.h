@@ -13,9 +13,6 @@ inline constexpr int NoConnection = -1;
 inline constexpr int PortUnavailable = -2;
 inline constexpr int PortBusy = -3;
 inline constexpr int NoMoreDocuments = -41;
-// The simulated driver has no dialogs of its own.
-inline constexpr int NoTablesDialog = -51;
-inline constexpr int NoPropertiesDialog = -52;
 inline constexpr int NoMoreData = 8;
 inline constexpr int PrintingBusy = 50;
 inline constexpr int PastLastRegister = 51;

@@ -61,9 +61,15 @@ void InstallConnection(SimDriver& sim)
           method::EnumLD, method::GetActiveLD, method::GetCountLD, method::GetParamLD,
           method::SetActiveLD, method::SetParamLD, method::SaveParams, method::ResetSettings})
         sim.HandleLocal(local, ok);
-    // It has no dialogs to show, and says so.
-    sim.HandleLocal(method::ShowProperties, [](SimDriver&) { return code::NoPropertiesDialog; });
-    sim.HandleLocal(method::ShowTablesDlg, [](SimDriver&) { return code::NoTablesDialog; });
+    // It has no dialogs to show, and says so in the result's text.
+    sim.HandleLocal(method::ShowProperties, [](SimDriver& s) {
+        s.SetResultText("В симуляторе драйвера нет окна настроек");
+        return code::Ok;
+    });
+    sim.HandleLocal(method::ShowTablesDlg, [](SimDriver& s) {
+        s.SetResultText("В симуляторе драйвера нет редактора таблиц");
+        return code::Ok;
+    });
 }
 
 } // namespace kelvo

@@ -74,11 +74,14 @@ com::Status SimDriver::OnCall(const MemberInfo& member, int& code)
 {
     auto it = FHandlers.find(member.Id);
     bool exchange = it == FHandlers.end() || it->second.Exchange;
+    FResultText.reset();
     if (auto scripted = FScript.Next(member.Id))
         code = *scripted;
     else
         code = it != FHandlers.end() && it->second.Work ? it->second.Work(*this) : code::Ok;
     SetResult(code);
+    if (FResultText)
+        Props().Set(prop::ResultCodeDescription, *FResultText);
     if (exchange)
         SetExchange(member, code);
     return com::Status::Ok();

@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <string>
 
 namespace kelvo {
 
@@ -37,6 +39,10 @@ public:
     // only when it answered 0, and answers in its place.
     void Extend(com::DispId method, Handler after);
 
+    // For the call being handled: the text of its result instead of the
+    // code's own.
+    void SetResultText(std::string text) { FResultText = std::move(text); }
+
     bool IsConnected() const { return Props().Bool(prop::Connected); }
     void SetConnected(bool connected) { Props().Set(prop::Connected, connected); }
 
@@ -54,6 +60,7 @@ private:
 
     std::map<com::DispId, Entry> FHandlers;
     SimScript FScript;
+    std::optional<std::string> FResultText;
 };
 
 // A date of the model's fixed history (firmware dates, registration).

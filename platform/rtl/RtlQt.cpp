@@ -46,10 +46,12 @@ TDateTime DateFromQt(const QDate& value)
     return EncodeDateTime({value.year(), value.month(), value.day(), 0, 0, 0, 0});
 }
 
-QString DateTimeToStr(TDateTime value, const QLocale& locale)
+namespace {
+
+// Qt's long time format carries the time zone ('t'), which a plain time
+// text has not.
+QString TimeFormat(const QLocale& locale)
 {
-    // Qt's long time format carries the time zone ('t'), which a plain
-    // date-time text has not.
     QString timeFormat;
     bool quoted = false;
     for (QChar c : locale.timeFormat(QLocale::LongFormat)) {
@@ -58,9 +60,31 @@ QString DateTimeToStr(TDateTime value, const QLocale& locale)
         if (quoted || c != QLatin1Char('t'))
             timeFormat += c;
     }
-    timeFormat = timeFormat.trimmed();
-    const QDateTime dt = DateTimeToQt(value);
-    return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(dt.time(), timeFormat);
+    return timeFormat.trimmed();
+}
+
+} // namespace
+
+QString DateTimeToStr(TDateTime value, const QLocale& locale)
+{
+    return DateToStr(value, locale) + QLatin1Char(' ') + TimeToStr(value, locale);
+}
+
+QString DateToStr(TDateTime value, const QLocale& locale)
+{
+    return locale.toString(DateTimeToQt(value).date(), QLocale::ShortFormat);
+}
+
+QString TimeToStr(TDateTime value, const QLocale& locale)
+{
+    return locale.toString(DateTimeToQt(value).time(), TimeFormat(locale));
+}
+
+QString FormatFixed(double value, int decimals, const QLocale& locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(value, 'f', decimals);
 }
 
 QString ExceptionMessage(const std::exception& e)

@@ -32,6 +32,12 @@ TDateTime DateFromQt(const QDate& value);
 // The date in the locale's short format and the time in its long format,
 // without a time zone: a date and time as the user's system writes them.
 QString DateTimeToStr(TDateTime value, const QLocale& locale = QLocale());
+// Its two halves: the date in the short format, the time in the long one.
+QString DateToStr(TDateTime value, const QLocale& locale = QLocale());
+QString TimeToStr(TDateTime value, const QLocale& locale = QLocale());
+// A number with a fixed count of decimals, the locale's decimal separator
+// and no group separator ("%.2f" as the user reads it).
+QString FormatFixed(double value, int decimals, const QLocale& locale = QLocale());
 
 // The message of any exception, as the user sees it.
 QString ExceptionMessage(const std::exception& e);

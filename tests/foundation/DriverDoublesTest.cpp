@@ -53,6 +53,17 @@ TEST_F(DriverDoublesTest, InjectedFailuresRaiseWithTheDriversText)
     EXPECT_EQ(d.Beep(), 0);
 }
 
+TEST_F(DriverDoublesTest, PutHandlerActsOnAStoredWrite)
+{
+    // A connection attempt that the register does not answer.
+    Script().OnPut("Connected", [](ScriptedDriver& d) { d.Set("Connected", false).Set("ResultCode", -1); });
+    TDriver& d = Driver();
+    d.setConnected(true);
+    EXPECT_FALSE(d.Connected());
+    EXPECT_EQ(d.ResultCode(), -1);
+    EXPECT_EQ(Transcript(), (Lines{"put Connected=true"}));
+}
+
 TEST_F(DriverDoublesTest, FailedCreationThroughDriver)
 {
     Install().FailCreation("Сервер недоступен");

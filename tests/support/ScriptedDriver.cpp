@@ -36,6 +36,12 @@ ScriptedDriver& ScriptedDriver::Results(std::string_view method, std::vector<int
     return *this;
 }
 
+ScriptedDriver& ScriptedDriver::OnPut(std::string_view property, PutHandler handler)
+{
+    FPutHandlers[Property(property).Id] = std::move(handler);
+    return *this;
+}
+
 ScriptedDriver& ScriptedDriver::OnCall(std::string_view method, Handler handler)
 {
     FHandlers[Method(method).Id] = std::move(handler);
@@ -90,7 +96,12 @@ com::Status ScriptedDriver::OnGet(const kelvo::MemberInfo& member, com::OleVaria
 com::Status ScriptedDriver::OnPut(const kelvo::MemberInfo& member, const com::OleVariant& value)
 {
     com::Status status = Injected(FFailPut, member.Id);
-    return status.Failed() ? status : DriverObject::OnPut(member, value);
+    if (status.Failed())
+        return status;
+    status = DriverObject::OnPut(member, value);
+    if (auto handler = FPutHandlers.find(member.Id); !status.Failed() && handler != FPutHandlers.end())
+        handler->second(*this);
+    return status;
 }
 
 com::Status ScriptedDriver::OnCall(const kelvo::MemberInfo& member, int& code)

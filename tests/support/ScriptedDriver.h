@@ -10,6 +10,8 @@
 //       d.Set("ValueOfFieldString", "Кассир");    a handler reads inputs,
 //       return 0; });                              sets outputs, answers
 //   script.FailCall("Beep", "Порт закрыт");       an error status
+//   script.OnPut("Connected", [](ScriptedDriver& d) {
+//       d.Set("Connected", false); });            a write the driver acts on
 //
 // A call counts itself, runs its handler (if any), then answers the next
 // code of its result sequence, else the handler's code, else 0, and sets
@@ -37,6 +39,9 @@ public:
 
     ScriptedDriver& Results(std::string_view method, std::vector<int> codes);
     ScriptedDriver& OnCall(std::string_view method, Handler handler);
+    // Runs after a write of the property has stored its value.
+    using PutHandler = std::function<void(ScriptedDriver&)>;
+    ScriptedDriver& OnPut(std::string_view property, PutHandler handler);
 
     ScriptedDriver& FailGet(std::string_view property, std::string text = "Ошибка чтения свойства");
     ScriptedDriver& FailPut(std::string_view property, std::string text = "Ошибка записи свойства");
@@ -58,6 +63,7 @@ private:
 
     std::map<com::DispId, std::deque<int>> FResults;
     std::map<com::DispId, Handler> FHandlers;
+    std::map<com::DispId, PutHandler> FPutHandlers;
     std::map<com::DispId, std::string> FFailGet, FFailPut, FFailCall;
     std::map<com::DispId, int> FCalls;
 };
