@@ -16,7 +16,6 @@ inline constexpr int NoMoreDocuments = -41;
 inline constexpr int NoMoreData = 8;
 inline constexpr int PrintingBusy = 50;
 inline constexpr int PastLastRegister = 51;
-inline constexpr int BadParameters = 54;
 inline constexpr int NotSupported = 55;
 inline constexpr int DeviceBusy = 75;
 inline constexpr int PreviousCommandPrinting = 80;

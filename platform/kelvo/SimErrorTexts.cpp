@@ -12,7 +12,7 @@ void InstallErrorTexts(SimDriver& sim)
     sim.Handle(method::ReadErrorDescription, [](SimDriver& s) {
         int code = s.Props().Int(prop::ErrorCode);
         if (code < 0 || code > 255)
-            return code::BadParameters;   // not a code of the register
+            return code::InvalidParameter;   // not a code of the register
         s.Props().Set(prop::ErrorDescription, RegisterErrorText(code));
         return code::Ok;
     });

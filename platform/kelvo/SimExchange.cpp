@@ -40,7 +40,7 @@ void InstallExchange(SimDriver& sim)
         PropertyBag& p = s.Props();
         auto it = interfaces->find(p.Int(prop::PortNumber));
         if (it == interfaces->end())
-            return code::BadParameters;
+            return code::InvalidParameter;
         p.Set(prop::BaudRate, int32_t{it->second.BaudRate});
         p.Set(prop::Timeout, int32_t{it->second.Timeout});
         if (it->first == TcpSocket)
@@ -54,9 +54,9 @@ void InstallExchange(SimDriver& sim)
         int timeout = p.Int(prop::Timeout);
         int port = p.Int(prop::TCPPort);
         if (it == interfaces->end() || baud < 0 || baud > LastBaudRate || timeout < 0 || timeout > 0xFFFF)
-            return code::BadParameters;
+            return code::InvalidParameter;
         if (it->first == TcpSocket && (port < 1 || port > 0xFFFF))
-            return code::BadParameters;
+            return code::InvalidParameter;
         it->second.BaudRate = baud;
         it->second.Timeout = timeout;
         if (it->first == TcpSocket)

@@ -31,11 +31,11 @@ TEST(SimRegister, DescribesEveryErrorCode)
         ASSERT_FALSE(sim.Props().Str(prop::ErrorDescription).empty()) << code;
     }
     Put(sim, prop::ErrorCode, int32_t{256});
-    EXPECT_EQ(Call(sim, method::ReadErrorDescription), code::BadParameters);
+    EXPECT_EQ(Call(sim, method::ReadErrorDescription), code::InvalidParameter);
 
     // The register's texts are the ones its result codes carry.
     for (int code : {code::NoMoreData, code::PrintingBusy, code::PastLastRegister, code::NotSupported,
-                     code::DeviceBusy, code::PreviousCommandPrinting, code::NoSuchTable, 0x6B})
+                     code::DeviceBusy, code::PreviousCommandPrinting, code::NoSuchTable, code::InvalidParameter, 0x6B})
         EXPECT_EQ(RegisterErrorText(code), ResultCodeDescription(code)) << code;
     EXPECT_EQ(RegisterErrorText(0x6B), "Нет чековой ленты");
     EXPECT_EQ(RegisterErrorText(0xFE), "Код ошибки 254 устройством не описан");
@@ -89,10 +89,10 @@ TEST(SimRegister, ExchangeParametersPerInterface)
     EXPECT_EQ(sim.Props().Int(prop::Timeout), 250);
 
     Put(sim, prop::BaudRate, int32_t{10});
-    EXPECT_EQ(Call(sim, method::SetExchangeParam), code::BadParameters);
+    EXPECT_EQ(Call(sim, method::SetExchangeParam), code::InvalidParameter);
     Put(sim, prop::PortNumber, int32_t{5});
-    EXPECT_EQ(Call(sim, method::GetExchangeParam), code::BadParameters);
-    EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "Некорректные параметры в команде");
+    EXPECT_EQ(Call(sim, method::GetExchangeParam), code::InvalidParameter);
+    EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "Некорректное значение параметра");
 }
 
 TEST(SimRegister, HasNoDialogsOfItsOwn)
