@@ -9,6 +9,7 @@
 
 // 01 Состояние
 // TfmDeviceStatus
+#include "testprog/fmuDeviceStatus.h"
 // TfmFullStatus
 // 02 ФН сервис
 // TfmFN
@@ -86,6 +87,7 @@
 // TfmCashCore
 // TfmTest
 // TfmConnection
+#include "testprog/fmuConnection.h"
 // 12 Lindrex
 // TfmLindrex
 
@@ -94,6 +96,7 @@ std::vector<TPageGroup> PageRegistry()
     return {
         {N_("Состояние"), true, {
             // TfmDeviceStatus "Запросы"
+            PageClass<TfmDeviceStatus>,
             // TfmFullStatus "Полное состояние"
         }},
         {N_("ФН сервис"), true, {
@@ -181,6 +184,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashCore "CashCore"
             // TfmTest "Тест"
             // TfmConnection "Связь"
+            PageClass<TfmConnection>,
         }},
         {QStringLiteral("Lindrex"), false, {
             // TfmLindrex "Lindrex"
