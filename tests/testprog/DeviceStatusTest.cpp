@@ -3,6 +3,7 @@
 #include "tests/support/PageFixture.h"
 
 #include <QLocale>
+#include <QPushButton>
 
 #include <map>
 
@@ -195,6 +196,16 @@ TEST_F(DeviceStatusTest, FailedQueryLeavesTheMemoEmptyAndShowsNothing)
     EXPECT_TRUE(Errors().isEmpty());
     EXPECT_EQ(Notices(), QStringList({"start", "stop", "start", "stop", "start", "stop", "start", "stop", "start",
                                       "stop", "start", "stop"}));
+}
+
+TEST_F(DeviceStatusTest, DriverErrorIsShownOnce)
+{
+    Script().FailCall("GetECRStatus", "Порт закрыт");
+    Click("btnEcrStatus");
+    EXPECT_EQ(Errors(), QStringList({"Порт закрыт"}));
+    EXPECT_TRUE(Control<QPushButton>("btnEcrStatus")->isEnabled());
+    EXPECT_TRUE(Memo().isEmpty());
+    EXPECT_EQ(Notices(), QStringList({"start", "stop"}));
 }
 
 TEST_F(DeviceStatusTest, ShortStatusOfModel254WithKeyUpdate)
