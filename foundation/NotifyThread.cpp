@@ -43,9 +43,12 @@ void TNotifyThread::DoTerminate()
 {
     if (!FOnTerminate)
         return;
+    // A copy: the completion may free this object, and its own captures must
+    // live until it returns.
+    const TNotifyEvent handler = FOnTerminate;
     // Nothing may leave through the event loop.
     try {
-        FOnTerminate(this);
+        handler(this);
     } catch (const EAbort&) {
     } catch (const std::exception& e) {
         qCritical("TNotifyThread completion failed: %s", e.what());

@@ -4,7 +4,8 @@
 //
 // Completion (OnTerminate) runs on the thread that created the object (the
 // GUI thread), queued: the worker never waits for it, and a completion still
-// pending when the object is freed is dropped.
+// pending when the object is freed is dropped. The completion may free the
+// object itself.
 
 #include <QThread>
 

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -73,6 +74,22 @@ TEST_F(NotifyThreadTest, HandlerErrorIsKeptForCompletion)
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
         EXPECT_EQ(seen, c.message);
     }
+}
+
+TEST_F(NotifyThreadTest, CompletionMayFreeItsOwnThread)
+{
+    bool done = false;
+    std::string seen;
+    auto thread = TNotifyThread::CreateThread({});
+    thread->SetOnTerminate([&thread, &done, &seen, kept = std::string("after the free")](TNotifyThread*) {
+        thread.reset(); // the handler's own captures must outlive this
+        seen = kept;
+        done = true;
+    });
+    thread->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_EQ(seen, "after the free");
+    EXPECT_FALSE(thread);
 }
 
 TEST_F(NotifyThreadTest, WithoutHandlerStartsAndEnds)
