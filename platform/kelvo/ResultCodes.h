@@ -17,6 +17,18 @@ inline constexpr int NoMoreData = 8;
 inline constexpr int PrintingBusy = 50;
 inline constexpr int PastLastRegister = 51;
 inline constexpr int NotSupported = 55;
+// The register's answers to receipt steps it cannot take (their texts are
+// the register's own, RegisterErrors).
+inline constexpr int DiscountRange = 0x40;
+inline constexpr int PaymentsBelowTotal = 0x45;
+inline constexpr int NotEnoughCash = 0x46;
+inline constexpr int ReceiptOpen = 0x4A;
+inline constexpr int NoDocumentToRepeat = 0x56;
+inline constexpr int IncorrectOperation = 0x5E;
+inline constexpr int NegativeTotal = 0x5F;
+inline constexpr int NotInThisMode = 0x73;
+inline constexpr int NegativeChargeTotal = 0x8C;
+inline constexpr int NegativeDiscountTotal = 0x8D;
 inline constexpr int DeviceBusy = 75;
 inline constexpr int PreviousCommandPrinting = 80;
 inline constexpr int NoSuchTable = 93;

@@ -45,6 +45,7 @@ void SimDriver::Install()
     InstallModelParams(*this);
     InstallTables(*this);
     InstallFonts(*this);
+    InstallReceipt(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);

@@ -69,6 +69,19 @@ inline TDateTime CalendarDay(int year, int month, int day)
     return EncodeDateTime({year, month, day});
 }
 
+// The register's mode (SimStatus), shared by the parts that change it.
+namespace mode {
+inline constexpr int SessionOpen = 2;
+inline constexpr int SessionOver24h = 3;
+inline constexpr int SessionClosed = 4;
+inline constexpr int DocumentOpen = 8;
+} // namespace mode
+
+// ECRMode with its description and the session flag.
+void SetMode(PropertyBag& p, int ecrMode);
+// The first document of a closed session opens the next session.
+void OpenSessionIfClosed(PropertyBag& p);
+
 // The parts of the register model; SimDriver installs them in this order.
 void InstallConnection(SimDriver& sim);
 void InstallDevice(SimDriver& sim);
@@ -79,6 +92,7 @@ void InstallDocuments(SimDriver& sim);
 void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
+void InstallReceipt(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);

@@ -13,13 +13,6 @@ namespace kelvo {
 
 namespace {
 
-namespace mode {
-constexpr int SessionOpen = 2;
-constexpr int SessionOver24h = 3;
-constexpr int SessionClosed = 4;
-constexpr int DocumentOpen = 8;
-} // namespace mode
-
 const char* ModeText(int ecrMode)
 {
     switch (ecrMode) {
@@ -65,16 +58,6 @@ TDateTime Now()
                            local.tm_min, local.tm_sec, 0});
 }
 
-void SetMode(PropertyBag& p, int ecrMode)
-{
-    p.Set({
-        {prop::ECRMode, int32_t{ecrMode}},
-        {prop::ECRModeDescription, ModeText(ecrMode)},
-    });
-    p.Set(prop::IsFMSessionOpen, ecrMode == mode::SessionOpen || ecrMode == mode::SessionOver24h ||
-                                     ecrMode == mode::DocumentOpen);
-}
-
 void SetClock(PropertyBag& p)
 {
     TDateTime now = Now();
@@ -95,28 +78,6 @@ int ReadStatus(SimDriver& s)
     return code::Ok;
 }
 
-void OpenSessionIfClosed(PropertyBag& p)
-{
-    if (p.Int(prop::ECRMode) != mode::SessionClosed)
-        return;
-    p.Set(prop::SessionNumber, int32_t{p.Int(prop::SessionNumber) + 1});
-    p.Set(prop::FNSessionState, int32_t{1});
-    SetMode(p, mode::SessionOpen);
-}
-
-// A receipt operation opens the session and the document when they are not
-// open yet.
-int ReceiptOperation(SimDriver& s)
-{
-    PropertyBag& p = s.Props();
-    OpenSessionIfClosed(p);
-    if (p.Int(prop::ECRMode) != mode::DocumentOpen) {
-        p.Set(prop::OpenDocumentNumber, int32_t{p.Int(prop::OpenDocumentNumber) + 1});
-        SetMode(p, mode::DocumentOpen);
-    }
-    return code::Ok;
-}
-
 int CloseDocument(SimDriver& s)
 {
     PropertyBag& p = s.Props();
@@ -126,6 +87,25 @@ int CloseDocument(SimDriver& s)
 }
 
 } // namespace
+
+void SetMode(PropertyBag& p, int ecrMode)
+{
+    p.Set({
+        {prop::ECRMode, int32_t{ecrMode}},
+        {prop::ECRModeDescription, ModeText(ecrMode)},
+    });
+    p.Set(prop::IsFMSessionOpen, ecrMode == mode::SessionOpen || ecrMode == mode::SessionOver24h ||
+                                     ecrMode == mode::DocumentOpen);
+}
+
+void OpenSessionIfClosed(PropertyBag& p)
+{
+    if (p.Int(prop::ECRMode) != mode::SessionClosed)
+        return;
+    p.Set(prop::SessionNumber, int32_t{p.Int(prop::SessionNumber) + 1});
+    p.Set(prop::FNSessionState, int32_t{1});
+    SetMode(p, mode::SessionOpen);
+}
 
 void InstallStatus(SimDriver& sim)
 {
@@ -158,12 +138,8 @@ void InstallStatus(SimDriver& sim)
         q.Set(prop::FNSessionState, int32_t{0});
         return code::Ok;
     });
-    for (com::DispId op : {method::Sale, method::Buy, method::ReturnSale, method::ReturnBuy,
-                           method::OpenCheck, method::SaleEx})
-        sim.Handle(op, ReceiptOperation);
-    for (com::DispId close : {method::CloseCheck, method::CloseCheckEx, method::FNCloseCheckEx,
-                              method::CancelCheck, method::SysAdminCancelCheck})
-        sim.Handle(close, CloseDocument);
+    // The receipt operations of the older protocol are SimReceipt's.
+    sim.Handle(method::FNCloseCheckEx, CloseDocument);
 }
 
 } // namespace kelvo

@@ -1,0 +1,316 @@
+// The simulated register's receipts of the older protocol: items, storno,
+// charges and discounts, the subtotal, four ways of closing with the
+// change, annulment, cash in and out, the excise operation and the copy of
+// the last document. A receipt is open while ECRMode is "document open";
+// steps the register cannot take answer its own error codes.
+
+#include "platform/kelvo/SimDriver.h"
+
+#include "platform/kelvo/ResultCodes.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace kelvo {
+
+namespace {
+
+namespace receipt {
+constexpr int Sale = 0;
+constexpr int Buy = 1;
+constexpr int ReturnSale = 2;
+constexpr int ReturnBuy = 3;
+} // namespace receipt
+
+// The storno operation codes of the excise operation: 16 + the receipt type.
+constexpr int StornoOffset = 16;
+
+struct ReceiptState {
+    int Type = receipt::Sale;
+    Currency Total;
+    Currency Charges;
+    Currency Discounts;
+    // Cash in the drawer.
+    Currency Cash = Currency::FromCount(int64_t{10000} * Currency::Scale);
+    bool HasDocument = false;
+    int KPKNumber = 4127;
+};
+
+using State = std::shared_ptr<ReceiptState>;
+
+// Amounts are whole kopecks.
+Currency Round2(double value)
+{
+    return Currency::FromCount(static_cast<int64_t>(std::llround(value * 100)) * (Currency::Scale / 100));
+}
+
+Currency Round2(Currency value)
+{
+    const int64_t step = Currency::Scale / 100;
+    const int64_t count = value.Count();
+    const int64_t rounded = (count >= 0 ? count + step / 2 : count - step / 2) / step * step;
+    return Currency::FromCount(rounded);
+}
+
+Currency Amount(const PropertyBag& p, com::DispId id)
+{
+    return p.Value(id).AsCurrency();
+}
+
+bool IsOpen(const PropertyBag& p)
+{
+    return p.Int(prop::ECRMode) == mode::DocumentOpen;
+}
+
+void NewDocument(PropertyBag& p)
+{
+    OpenSessionIfClosed(p);
+    p.Set(prop::OpenDocumentNumber, int32_t{p.Int(prop::OpenDocumentNumber) + 1});
+}
+
+int OpenReceipt(PropertyBag& p, ReceiptState& r, int type)
+{
+    if (IsOpen(p))
+        return r.Type == type ? code::Ok : code::ReceiptOpen;
+    NewDocument(p);
+    SetMode(p, mode::DocumentOpen);
+    r = ReceiptState{type, {}, {}, {}, r.Cash, r.HasDocument, r.KPKNumber};
+    return code::Ok;
+}
+
+// Price times quantity, rounded to kopecks; nothing when the inputs make no item.
+bool ItemAmount(const PropertyBag& p, Currency price, Currency& amount)
+{
+    const double quantity = p.Value(prop::Quantity).AsDouble();
+    if (!std::isfinite(quantity) || quantity <= 0 || quantity > 1e9 || price < Currency())
+        return false;
+    const double value = price.ToDouble() * quantity;
+    if (value > 1e12)
+        return false;
+    amount = Round2(value);
+    return true;
+}
+
+int Item(SimDriver& s, ReceiptState& r, int type)
+{
+    PropertyBag& p = s.Props();
+    Currency amount;
+    if (!ItemAmount(p, Amount(p, prop::Price), amount))
+        return code::IncorrectOperation;
+    if (int result = OpenReceipt(p, r, type); result != code::Ok)
+        return result;
+    r.Total += amount;
+    return code::Ok;
+}
+
+int Storno(PropertyBag& p, ReceiptState& r, Currency price)
+{
+    if (!IsOpen(p))
+        return code::NotInThisMode;
+    Currency amount;
+    if (!ItemAmount(p, price, amount))
+        return code::IncorrectOperation;
+    if (amount > r.Total)
+        return code::NegativeTotal;
+    r.Total -= amount;
+    return code::Ok;
+}
+
+// Charges and discounts on the receipt total, in Summ1, and their storno.
+int Adjust(SimDriver& s, ReceiptState& r, bool charge, bool storno)
+{
+    PropertyBag& p = s.Props();
+    if (!IsOpen(p))
+        return code::NotInThisMode;
+    const Currency value = Round2(Amount(p, prop::Summ1));
+    if (value < Currency())
+        return code::IncorrectOperation;
+    Currency& kept = charge ? r.Charges : r.Discounts;
+    if (storno && value > kept)
+        return charge ? code::NegativeChargeTotal : code::NegativeDiscountTotal;
+    // A charge raises the total, a discount lowers it; a storno undoes either.
+    const bool raises = charge != storno;
+    if (!raises && value > r.Total)
+        return code::NegativeTotal;
+    if (storno)
+        kept -= value;
+    else
+        kept += value;
+    if (raises)
+        r.Total += value;
+    else
+        r.Total -= value;
+    return code::Ok;
+}
+
+enum class CloseKind { Plain, WithKPK, Extended, Bel };
+
+int Close(SimDriver& s, ReceiptState& r, CloseKind kind)
+{
+    PropertyBag& p = s.Props();
+    if (!IsOpen(p))
+        return code::NotInThisMode;
+    const double percent = p.Value(prop::DiscountOnCheck).AsDouble();
+    if (!std::isfinite(percent) || percent < 0 || percent > 99.99)
+        return code::DiscountRange;
+    Currency total = r.Total - Round2(r.Total.ToDouble() * percent / 100);
+    if (kind == CloseKind::Bel) {
+        const Currency discount = Round2(Amount(p, prop::DiscountValue));
+        const Currency charge = Round2(Amount(p, prop::ChargeValue));
+        if (discount < Currency() || charge < Currency())
+            return code::IncorrectOperation;
+        total = total - discount + charge;
+        if (total < Currency())
+            return code::NegativeTotal;
+    }
+
+    std::vector<com::DispId> payments{prop::Summ1, prop::Summ2, prop::Summ3, prop::Summ4};
+    if (kind == CloseKind::Extended)
+        payments.insert(payments.end(), {prop::Summ5, prop::Summ6, prop::Summ7, prop::Summ8, prop::Summ9,
+                                         prop::Summ10, prop::Summ11, prop::Summ12, prop::Summ13, prop::Summ14,
+                                         prop::Summ15, prop::Summ16});
+    Currency paid;
+    for (com::DispId id : payments) {
+        const Currency value = Round2(Amount(p, id));
+        if (value < Currency())
+            return code::IncorrectOperation;
+        paid += value;
+    }
+    const Currency cash = Round2(Amount(p, prop::Summ1));
+    if (paid < total)
+        return code::PaymentsBelowTotal;
+    // Only cash gives change.
+    if (paid - cash > total)
+        return code::IncorrectOperation;
+    const Currency change = paid - total;
+    const Currency cashPart = cash - change;
+    const bool cashIn = r.Type == receipt::Sale || r.Type == receipt::ReturnBuy;
+    if (!cashIn && cashPart > r.Cash)
+        return code::NotEnoughCash;
+    r.Cash = cashIn ? r.Cash + cashPart : r.Cash - cashPart;
+
+    p.Set(prop::Change, change);
+    if (kind == CloseKind::WithKPK) {
+        ++r.KPKNumber;
+        char kpk[32];
+        std::snprintf(kpk, sizeof kpk, "%08d #%06d", r.KPKNumber,
+                      static_cast<int>((static_cast<int64_t>(r.KPKNumber) * 7919 + total.Count() / 100) % 1000000));
+        p.Set(prop::KPKStr, std::string(kpk));
+    }
+    r.Total = Currency();
+    r.HasDocument = true;
+    SetMode(p, mode::SessionOpen);
+    return code::Ok;
+}
+
+int Cancel(SimDriver& s, ReceiptState& r)
+{
+    PropertyBag& p = s.Props();
+    if (!IsOpen(p))
+        return code::NotInThisMode;
+    r.Total = Currency();
+    r.HasDocument = true;
+    SetMode(p, mode::SessionOpen);
+    return code::Ok;
+}
+
+int CashMove(SimDriver& s, ReceiptState& r, bool income)
+{
+    PropertyBag& p = s.Props();
+    if (IsOpen(p))
+        return code::ReceiptOpen;
+    const Currency value = Round2(Amount(p, prop::Summ1));
+    if (value < Currency())
+        return code::IncorrectOperation;
+    if (!income && value > r.Cash)
+        return code::NotEnoughCash;
+    NewDocument(p);
+    r.Cash = income ? r.Cash + value : r.Cash - value;
+    r.HasDocument = true;
+    return code::Ok;
+}
+
+int Excise(SimDriver& s, ReceiptState& r)
+{
+    PropertyBag& p = s.Props();
+    const int operation = p.Int(prop::OperationType);
+    const Currency price = Amount(p, prop::Price);
+    Currency amount;
+    if (price < Currency() || price.ToDouble() > 1e12)
+        return code::IncorrectOperation;
+    amount = Round2(price);
+    if (operation >= receipt::Sale && operation <= receipt::ReturnBuy) {
+        if (int result = OpenReceipt(p, r, operation); result != code::Ok)
+            return result;
+        r.Total += amount;
+        return code::Ok;
+    }
+    if (operation >= StornoOffset + receipt::Sale && operation <= StornoOffset + receipt::ReturnBuy) {
+        if (!IsOpen(p))
+            return code::NotInThisMode;
+        if (r.Type != operation - StornoOffset)
+            return code::ReceiptOpen;
+        if (amount > r.Total)
+            return code::NegativeTotal;
+        r.Total -= amount;
+        return code::Ok;
+    }
+    return code::IncorrectOperation;
+}
+
+} // namespace
+
+void InstallReceipt(SimDriver& sim)
+{
+    auto state = std::make_shared<ReceiptState>();
+    sim.Props().Set(prop::KPKStr, std::string());
+
+    const std::pair<com::DispId, int> items[] = {
+        {method::Sale, receipt::Sale},         {method::SaleEx, receipt::Sale},
+        {method::Buy, receipt::Buy},           {method::ReturnSale, receipt::ReturnSale},
+        {method::ReturnBuy, receipt::ReturnBuy},
+    };
+    for (auto [op, type] : items)
+        sim.Handle(op, [state, type](SimDriver& s) { return Item(s, *state, type); });
+    sim.Handle(method::Storno, [state](SimDriver& s) {
+        return Storno(s.Props(), *state, Amount(s.Props(), prop::Price));
+    });
+    sim.Handle(method::Charge, [state](SimDriver& s) { return Adjust(s, *state, true, false); });
+    sim.Handle(method::StornoCharge, [state](SimDriver& s) { return Adjust(s, *state, true, true); });
+    sim.Handle(method::Discount, [state](SimDriver& s) { return Adjust(s, *state, false, false); });
+    sim.Handle(method::StornoDiscount, [state](SimDriver& s) { return Adjust(s, *state, false, true); });
+    sim.Handle(method::CheckSubTotal, [state](SimDriver& s) {
+        PropertyBag& p = s.Props();
+        if (!IsOpen(p))
+            return code::NotInThisMode;
+        p.Set(prop::Summ1, state->Total);
+        return code::Ok;
+    });
+    sim.Handle(method::OpenCheck, [state](SimDriver& s) {
+        PropertyBag& p = s.Props();
+        const int type = p.Int(prop::CheckType);
+        if (type < receipt::Sale || type > receipt::ReturnBuy)
+            return code::IncorrectOperation;
+        if (IsOpen(p))
+            return code::ReceiptOpen;
+        return OpenReceipt(p, *state, type);
+    });
+    sim.Handle(method::CloseCheck, [state](SimDriver& s) { return Close(s, *state, CloseKind::Plain); });
+    sim.Handle(method::CloseCheckWithKPK, [state](SimDriver& s) { return Close(s, *state, CloseKind::WithKPK); });
+    sim.Handle(method::CloseCheckEx, [state](SimDriver& s) { return Close(s, *state, CloseKind::Extended); });
+    sim.Handle(method::CloseCheckBel, [state](SimDriver& s) { return Close(s, *state, CloseKind::Bel); });
+    sim.Handle(method::CancelCheck, [state](SimDriver& s) { return Cancel(s, *state); });
+    sim.Handle(method::SysAdminCancelCheck, [state](SimDriver& s) { return Cancel(s, *state); });
+    sim.Handle(method::CashIncome, [state](SimDriver& s) { return CashMove(s, *state, true); });
+    sim.Handle(method::CashOutcome, [state](SimDriver& s) { return CashMove(s, *state, false); });
+    sim.Handle(method::ExcisableOperation, [state](SimDriver& s) { return Excise(s, *state); });
+    sim.Handle(method::RepeatDocument, [state](SimDriver& s) {
+        if (IsOpen(s.Props()))
+            return code::ReceiptOpen;
+        return state->HasDocument ? code::Ok : code::NoDocumentToRepeat;
+    });
+}
+
+} // namespace kelvo
