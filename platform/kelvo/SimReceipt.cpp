@@ -266,6 +266,8 @@ void InstallReceipt(SimDriver& sim)
 {
     auto state = std::make_shared<ReceiptState>();
     sim.Props().Set(prop::KPKStr, std::string());
+    // One piece unless the caller says otherwise.
+    sim.Props().Set(prop::Quantity, 1.0);
 
     const std::pair<com::DispId, int> items[] = {
         {method::Sale, receipt::Sale},         {method::SaleEx, receipt::Sale},

@@ -3,7 +3,10 @@
 // them into Summ. Summ changes only when the dialog is created and on "OK";
 // the typed texts are kept in the settings store under the dialog's name.
 
+// moc cannot read <compare>, which the amount type needs.
+#ifndef Q_MOC_RUN
 #include "platform/rtl/Currency.h"
+#endif
 #include "testprog/BaseForm.h"
 
 #include <vector>

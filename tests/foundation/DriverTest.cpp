@@ -126,6 +126,14 @@ int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
     if (method == "FNReadNotificationBlock") return 8;
+    // Receipt steps the register cannot take in this order: no receipt is
+    // open (115), one of another type is (74), nothing to take back (140, 141).
+    for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",
+                                    "CloseCheckWithKPK", "Discount"})
+        if (method == closed) return 115;
+    if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
+    if (method == "StornoCharge") return 140;
+    if (method == "StornoDiscount") return 141;
     return 0;
 }
 
