@@ -29,6 +29,7 @@
 // TfmFNAgent
 // 04 Чеки (ФФД 1.0)
 // TfmReceipt
+#include "testprog/receipts/fmuReceipt.h"
 // TfmTestReceipt
 // TfmTestMultiReceipt
 // 05 Отчеты
@@ -119,6 +120,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Чеки (ФФД 1.0)"), true, {
             // TfmReceipt "Регистрация (устаревш.)"
+            PageClass<TfmReceipt>,
             // TfmTestReceipt "Тестовый чек"
             // TfmTestMultiReceipt "Тестовые чеки"
         }},

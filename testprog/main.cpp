@@ -4,6 +4,8 @@
 #include "platform/vcl/Form.h"
 #include "testprog/LangUtils.h"
 #include "testprog/fmuMain.h"
+#include "testprog/receipts/fmuExPayments.h"
+#include "testprog/receipts/fmuExPayments2.h"
 #include "testprog/untPages.h"
 
 #include <QWidget>
@@ -44,8 +46,8 @@ int main(int argc, char* argv[])
         TDialogs dialogs;
         // The modal dialogs, hidden until a page shows them, in this order:
         // dialogs.Add(fmReasonCodes = vcl::CreateForm<TfmReasonCodes>());
-        // dialogs.Add(fmExPayments2 = vcl::CreateForm<TfmExPayments2>());
-        // dialogs.Add(fmExPayments = vcl::CreateForm<TfmExPayments>());
+        dialogs.Add(fmExPayments2 = vcl::CreateForm<TfmExPayments2>());
+        dialogs.Add(fmExPayments = vcl::CreateForm<TfmExPayments>());
 
         result = app.exec();
 

@@ -53,6 +53,9 @@ QSpinBox* NewSpin(const char* name, int value, int maximum)
 QComboBox* NewCombo(const char* name, std::initializer_list<QString> items = {})
 {
     auto* combo = Named(new QComboBox, name);
+    // Narrow on the page; the list opens as wide as its items.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(7);
     for (const QString& item : items)
         combo->addItem(item);
     return combo;
