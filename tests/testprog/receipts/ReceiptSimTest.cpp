@@ -12,6 +12,7 @@
 #include "tests/support/TestApplication.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         TestApplication();   // before the scripted dialogs
+        // Amounts show the user's decimal point.
+        QLocale::setDefault(QLocale::c());
         FDialogs.emplace();
         FEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
         ClearLanguageCache();

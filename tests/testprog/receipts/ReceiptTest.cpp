@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -17,6 +18,8 @@ protected:
     void SetUp() override
     {
         PageTest<TfmReceipt>::SetUp();
+        // Amounts show the user's decimal point.
+        QLocale::setDefault(QLocale::c());
         fmExPayments2 = vcl::CreateForm<TfmExPayments2>();
     }
     void TearDown() override
