@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,15 @@ TEST_F(ExPaymentsTest, OkParsesEachSumFromItsOwnEdit)
     EXPECT_EQ(form->Summ[5], Rub(1234.57));
     EXPECT_EQ(form->GetModalResult(), vcl::mrOk);
     EXPECT_TRUE(FReporter.Messages.isEmpty());
+}
+
+TEST_F(ExPaymentsTest, EnterPressesOk)
+{
+    std::unique_ptr<TfmExPayments> form(vcl::CreateForm<TfmExPayments>());
+    Type(*form, "edtSumm4", "4");
+    QTest::keyClick(form->SummEdit(4), Qt::Key_Return);
+    EXPECT_EQ(form->Summ[4], Rub(4));
+    EXPECT_EQ(form->GetModalResult(), vcl::mrOk);
 }
 
 TEST_F(ExPaymentsTest, RejectedSumLeavesTheLaterOnes)
