@@ -1,5 +1,7 @@
 #include "addin1c/HostParams.h"
 
+#include "addin1c/v8napi.h"
+
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/DateTime.h"
@@ -135,7 +137,7 @@ std::string Text(const V8Variant& v, std::string_view name)
         return FractionText(*f);
     }
     switch (onec::TypeOf(v)) {
-    case onec::vtBool: return v.Value.Bool ? "true" : "false";
+    case onec::vtBool: return TV8UserObject::V8AsBool(&v) ? "true" : "false";
     case onec::vtDate: return DateText(name, v.Value.R8);
     case onec::vtEmpty:
     case onec::vtNull: return {};
@@ -190,7 +192,7 @@ double Double(const V8Variant& v, std::string_view name)
 bool Bool(const V8Variant& v, std::string_view name)
 {
     if (onec::TypeOf(v) == onec::vtBool)
-        return v.Value.Bool;
+        return TV8UserObject::V8AsBool(&v);
     if (auto i = HostInteger(v))
         return *i != 0;
     if (auto f = HostFraction(v))

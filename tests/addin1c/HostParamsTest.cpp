@@ -97,6 +97,11 @@ TEST(HostParams, BooleansFromBooleansNumbersAndWords)
     EXPECT_FALSE(hostparams::Bool(zero, "p"));
     EXPECT_THROW(hostparams::Bool(word, "p"), std::exception);
     EXPECT_THROW(hostparams::Bool(Typed(onec::vtEmpty), "p"), std::exception);
+    // A host that stores true with every bit set.
+    V8Variant allBits = Typed(onec::vtBool);
+    allBits.Value.UI1 = 0xFF;
+    EXPECT_TRUE(hostparams::Bool(allBits, "p"));
+    EXPECT_EQ(hostparams::Text(allBits, "p"), "true");
     for (V8Variant* v : {&yes, &zero, &word})
         testhost::Clear(memory, *v);
 }
