@@ -435,19 +435,20 @@ void TfmMain::UpdateCaption()
 {
     TDriver& driver = Driver();
     QString caption = GetDefCaption();
+    // One pass over each format: a "%1" in the driver's texts stays text.
     switch (driver.ConnectionType()) {
     case 0:
-        caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]").arg(driver.ComNumber()).arg(IntToBaudRate(driver.BaudRate()));
+        caption += QStringLiteral(" [Serial: COM%1 Baudrate %2]")
+                       .arg(QString::number(driver.ComNumber()), QString::number(IntToBaudRate(driver.BaudRate())));
         break;
     case 1:
     case 2:
         caption += QStringLiteral(" [DCOM:%1 COM%2 Baudrate %3]")
-                       .arg(driver.ComputerName())
-                       .arg(driver.ComNumber())
-                       .arg(IntToBaudRate(driver.BaudRate()));
+                       .arg(driver.ComputerName(), QString::number(driver.ComNumber()),
+                            QString::number(IntToBaudRate(driver.BaudRate())));
         break;
     case 6:
-        caption += QStringLiteral(" [TCP: %1: %2]").arg(driver.IPAddress()).arg(driver.TCPPort());
+        caption += QStringLiteral(" [TCP: %1: %2]").arg(driver.IPAddress(), QString::number(driver.TCPPort()));
         break;
     default:
         break;

@@ -208,6 +208,7 @@ TEST_F(MainWindowTest, CaptionShowsTheConnection)
         const char* ip;
         int port;
         QString tail;
+        const char* computer = "localhost";
     };
     const Case cases[] = {
         {6, 1, 0, "192.168.1.10", 7778, " [TCP: 192.168.1.10: 7778]"},
@@ -216,6 +217,9 @@ TEST_F(MainWindowTest, CaptionShowsTheConnection)
         {0, 3, -1, "", 0, " [Serial: COM3 Baudrate 4800]"},
         {1, 2, 2, "", 0, " [DCOM:localhost COM2 Baudrate 9600]"},
         {3, 3, 6, "", 0, ""},
+        // The driver's texts are shown as they are, never read as a format.
+        {2, 2, 2, "", 0, " [DCOM:PC%1%2 COM2 Baudrate 9600]", "PC%1%2"},
+        {6, 1, 0, "%1%2", 7778, " [TCP: %1%2: 7778]"},
     };
     for (const Case& c : cases) {
         TDriver& driver = Driver();
@@ -224,7 +228,7 @@ TEST_F(MainWindowTest, CaptionShowsTheConnection)
         driver.setBaudRate(c.baud);
         driver.setIPAddress(QString::fromLatin1(c.ip));
         driver.setTCPPort(c.port);
-        driver.setComputerName("localhost");
+        driver.setComputerName(QString::fromLatin1(c.computer));
         fm->UpdateCaption();
         EXPECT_EQ(fm->windowTitle(), def + c.tail) << c.type << " " << c.baud;
     }
