@@ -8,6 +8,7 @@
 #include "platform/vcl/ControlParams.h"
 #include "platform/vcl/DialogService.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/QtTranslation.h"
 #include "platform/vcl/Registry.h"
 #include "platform/vcl/Structural.h"
 #include "testprog/ComPort.h"
@@ -246,7 +247,10 @@ TfmMain::~TfmMain()
 void TfmMain::FormCreate()
 {
     BindProgramCatalogue();
-    UseLanguage(GetLanguage());
+    const QString language = GetLanguage();
+    UseLanguage(language);
+    // Qt's own buttons and menus too; English is Qt's own.
+    vcl::UseQtTranslation(language == QLatin1String("RU") ? QStringLiteral("ru") : QString());
     TranslateComponent(this);
     FPages = std::make_unique<TPages>();
     PageNotifier()->OnChange = [this](TPageNotifier* Sender, TChangeType ChangeType) {

@@ -3,6 +3,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/IniFiles.h"
+#include "platform/vcl/QtTranslation.h"
 #include "platform/vcl/Registry.h"
 #include "testprog/LangUtils.h"
 #include "testprog/PageRegistry.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -81,6 +83,7 @@ protected:
         ClearLanguageCache();
         BindTextDomain(CatalogueDomain, QStringLiteral(KELVO_TEST_LOCALE_DIR));
         UseLanguage("RU");
+        vcl::UseQtTranslation({});
         qputenv("XDG_CONFIG_HOME", savedConfig);
     }
     static std::unique_ptr<TfmMain> NewMain() { return std::unique_ptr<TfmMain>(vcl::CreateForm<TfmMain>()); }
@@ -251,6 +254,21 @@ TEST_F(MainWindowTest, EnglishIsWrittenAndTakesEffectAtTheNextStart)
     fm->miRussian->trigger();
     EXPECT_TRUE(fm->miRussian->isChecked());
     EXPECT_FALSE(fm->miEnglish->isChecked());
+}
+
+TEST_F(MainWindowTest, QtsOwnButtonsSpeakTheProgramsLanguage)
+{
+    const auto cancelText = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Cancel);
+        return box.button(QMessageBox::Cancel)->text();
+    };
+    NewMain();
+    EXPECT_EQ(cancelText(), "Отмена");
+    SetLanguage("EN");
+    ClearLanguageCache();
+    NewMain();
+    EXPECT_EQ(cancelText(), "Cancel");
 }
 
 TEST_F(MainWindowTest, UnwritableLanguageFileKeepsTheTicks)
