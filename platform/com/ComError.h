@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace com {
@@ -52,5 +53,19 @@ std::string StatusText(HResult code);
 
 // Raises EOleException for a failed status; returns for a good one.
 void Check(const Status& status);
+
+// Runs an object's own code for a dispatch call: whatever it raises comes
+// back as the error status with its text, so nothing unwinds into a caller.
+template <class F>
+Status Guarded(F&& call)
+{
+    try {
+        return call();
+    } catch (const EOleException& e) {
+        return Status::Error(e.ErrorCode(), e.Message());
+    } catch (const std::exception& e) {
+        return Status::Error(E_FAIL, e.what());
+    }
+}
 
 } // namespace com

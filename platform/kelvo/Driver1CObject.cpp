@@ -20,18 +20,6 @@ com::Status Mismatch(const std::string& what, onec1c::ParamType type, const com:
                                                             com::VarTypeName(value.Type()));
 }
 
-template <class F>
-com::Status Guarded(F&& call)
-{
-    try {
-        return call();
-    } catch (const EOleException& e) {
-        return com::Status::Error(e.ErrorCode(), e.Message());
-    } catch (const std::exception& e) {
-        return com::Status::Error(com::E_FAIL, e.what());
-    }
-}
-
 com::Status CheckArgs(const MemberInfo& m, const std::vector<com::OleVariant>& args)
 {
     const int count = m.ParamCount();
@@ -81,7 +69,7 @@ com::Status Driver1CObject::GetProperty(com::DispId id, com::OleVariant& value)
     const MemberInfo* m = onec1c::MemberById(id);
     if (!m || !m->Property)
         return Unknown("Неизвестное свойство ", id);
-    return Guarded([&] { return OnGet(*m, value); });
+    return com::Guarded([&] { return OnGet(*m, value); });
 }
 
 com::Status Driver1CObject::PutProperty(com::DispId id, const com::OleVariant& value)
@@ -94,7 +82,7 @@ com::Status Driver1CObject::PutProperty(com::DispId id, const com::OleVariant& v
         return com::Status::Error(com::E_ACCESSDENIED, std::string("Свойство ") + m->Name + " доступно только для чтения");
     if (!onec1c::Fits(m->Type, value))
         return Mismatch(std::string("свойство ") + m->Name, m->Type, value);
-    return Guarded([&] { return OnPut(*m, value); });
+    return com::Guarded([&] { return OnPut(*m, value); });
 }
 
 com::Status Driver1CObject::Invoke(com::DispId id, const std::vector<com::OleVariant>& args,
@@ -116,7 +104,7 @@ com::Status Driver1CObject::InvokeByRef(com::DispId id, std::vector<com::OleVari
         return checked;
     std::vector<com::OleVariant> work = args;
     com::OleVariant answer = onec1c::EmptyValue(m->Type);
-    com::Status status = Guarded([&] { return OnCall(*m, work, answer); });
+    com::Status status = com::Guarded([&] { return OnCall(*m, work, answer); });
     if (status.Failed())
         return status;
     // What goes back is of the declared types, whatever the hook did.

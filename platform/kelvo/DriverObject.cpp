@@ -38,20 +38,6 @@ com::Status TypeMismatch(const MemberInfo& m, const com::OleVariant& value)
                                   PropTypeName(m.Type) + ", передано " + com::VarTypeName(value.Type()));
 }
 
-// An object never lets an exception out of a dispatch call: it answers an
-// error status with the exception's text.
-template <class F>
-com::Status Guarded(F&& call)
-{
-    try {
-        return call();
-    } catch (const EOleException& e) {
-        return com::Status::Error(e.ErrorCode(), e.Message());
-    } catch (const std::exception& e) {
-        return com::Status::Error(com::E_FAIL, e.what());
-    }
-}
-
 } // namespace
 
 PropertyBag::PropertyBag()
@@ -104,7 +90,7 @@ com::Status DriverObject::GetProperty(com::DispId id, com::OleVariant& value)
     const MemberInfo* m = MemberById(id);
     if (!m || !m->IsProperty())
         return UnknownProperty(id);
-    return Guarded([&] { return OnGet(*m, value); });
+    return com::Guarded([&] { return OnGet(*m, value); });
 }
 
 com::Status DriverObject::PutProperty(com::DispId id, const com::OleVariant& value)
@@ -114,7 +100,7 @@ com::Status DriverObject::PutProperty(com::DispId id, const com::OleVariant& val
     com::Status checked = PropertyBag::CheckPut(m, id, value);
     if (checked.Failed())
         return checked;
-    return Guarded([&] { return OnPut(*m, value); });
+    return com::Guarded([&] { return OnPut(*m, value); });
 }
 
 com::Status DriverObject::Invoke(com::DispId id, const std::vector<com::OleVariant>& args,
@@ -128,7 +114,7 @@ com::Status DriverObject::Invoke(com::DispId id, const std::vector<com::OleVaria
         return com::Status::Error(com::DISP_E_BADPARAMCOUNT,
                                   std::string("Метод ") + m->Name + " не принимает параметров");
     int code = 0;
-    com::Status status = Guarded([&] { return OnCall(*m, code); });
+    com::Status status = com::Guarded([&] { return OnCall(*m, code); });
     if (!status.Failed())
         result = int32_t{code};
     return status;
