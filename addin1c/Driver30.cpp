@@ -16,7 +16,10 @@ TKelvo1C30& TDriver30::GetDriver()
     if (!FDriver) {
         try {
             FDriver = std::make_unique<TKelvo1C30>();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            // The caller hears the usual text; the log keeps why, e.g. a
+            // class server that would not load.
+            FLogger.Error(e.what());
             throw Exception(DriverNotInstalledText);
         }
     }

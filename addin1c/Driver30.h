@@ -19,8 +19,8 @@ public:
     TDriver30& operator=(const TDriver30&) = delete;
 
     // The driver object, created on first use. A creation that fails raises
-    // "Объект драйвера не установлен" and stores nothing: the next call
-    // tries again.
+    // "Объект драйвера не установлен" (the cause goes to the log) and
+    // stores nothing: the next call tries again.
     TKelvo1C30& GetDriver();
     bool DriverCreated() const { return FDriver != nullptr; }
 

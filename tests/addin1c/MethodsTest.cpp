@@ -580,6 +580,31 @@ TEST_F(Methods, WithoutADriverEveryCallFailsButTheRevisionAndTheDescription)
     Release(check, ret);
 }
 
+TEST_F(Methods, AClassServerThatCannotBeLoadedLeavesItsReasonInTheLog)
+{
+    const std::string clsid = "{7E57D0B1-1C30-4A00-9000-0000000000FE}";
+    SetConfig("DRIVER1CCLASSID", clsid);
+    // Only a full path from the configuration is ever loaded.
+    for (const std::string path : {"kelvo1c_double.so", "/nonexistent/kelvo1c_double.so"}) {
+        SCOPED_TRACE(path);
+        SetConfig("INPROCSERVER." + clsid, path);
+        const size_t from = Log().size();
+        std::vector<onec::V8Variant> open{onec::V8Variant{}};
+        onec::V8Variant ret{};
+        EXPECT_FALSE(Call(u"Open", open, ret));
+        const std::string log = Log().substr(from);
+        const std::string reason = path.front() == '/' ? "Не удалось загрузить сервер класса " + path
+                                                       : "Сервер класса должен задаваться полным путём: " + path;
+        EXPECT_NE(log.find("[ERROR] TDriver30 " + Ansi(reason)), std::string::npos) << log;
+        EXPECT_NE(log.find("[ERROR] TExtention30 " + Ansi("Объект драйвера не установлен") + "\r\n"),
+                  std::string::npos)
+            << log;
+        Release(open, ret);
+    }
+    UnsetConfig("INPROCSERVER." + clsid);
+    EXPECT_EQ(Transcript(), "");
+}
+
 // ---- Lifetime ---------------------------------------------------------------------------
 
 TEST_F(Methods, TheDriverObjectIsMadeOnFirstUseAndFreedWithTheComponent)
