@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <variant>
 
 namespace hostparams {
 
@@ -78,29 +79,12 @@ std::optional<double> HostFraction(const V8Variant& v)
     }
 }
 
-std::string WideText(const V8Variant& v)
-{
-    const onec::HostWText& w = v.Value.WStr;
-    if (!w.Data)
-        return {};
-    std::u16string_view text(w.Data, w.Length);
-    return rtl::Utf16ToUtf8(text.substr(0, text.find(u'\0')));
-}
-
-std::string AnsiText(const V8Variant& v)
-{
-    const onec::HostText& s = v.Value.Str;
-    if (!s.Data)
-        return {};
-    std::string_view text(s.Data, s.Length);
-    return rtl::BytesToUtf8(rtl::CodePage::Cp1251, text.substr(0, text.find('\0')));
-}
-
+// UTF-16 and 8-bit (ANSI) texts, read as the component base class reads them.
 std::optional<std::string> HostString(const V8Variant& v)
 {
     switch (onec::TypeOf(v)) {
-    case onec::vtPWStr: return WideText(v);
-    case onec::vtPStr: return AnsiText(v);
+    case onec::vtPWStr:
+    case onec::vtPStr: return rtl::Utf16ToUtf8(std::get<std::u16string>(TV8UserObject::V8ToVariant(&v)));
     default: return std::nullopt;
     }
 }

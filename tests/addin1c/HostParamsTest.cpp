@@ -45,6 +45,16 @@ TEST(HostParams, TextsTakeEveryValueThatHasAText)
     V8Variant text = testhost::WText(memory, u"Касса №1");
     EXPECT_EQ(hostparams::Text(text, "p"), "Касса №1");
     testhost::Clear(memory, text);
+    // An 8-bit text is in the ANSI code page; both kinds end at a zero.
+    char ansi[] = "\xCA\xE0\xF1\xF1\xE0\0x";
+    V8Variant pstr = Typed(onec::vtPStr);
+    pstr.Value.Str = {ansi, 7};
+    EXPECT_EQ(hostparams::Text(pstr, "p"), "Касса");
+    char16_t wide[] = u"12\0x";
+    V8Variant pwstr = Typed(onec::vtPWStr);
+    pwstr.Value.WStr = {wide, 4};
+    EXPECT_EQ(hostparams::Text(pwstr, "p"), "12");
+    EXPECT_EQ(hostparams::Int(pwstr, "p"), 12);
     EXPECT_EQ(hostparams::Text(testhost::Int(9600), "p"), "9600");
     EXPECT_EQ(hostparams::Text(I2(-2), "p"), "-2");
     EXPECT_EQ(hostparams::Text(UI4(4000000000u), "p"), "4000000000");
