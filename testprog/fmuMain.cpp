@@ -49,7 +49,6 @@ namespace {
 
 constexpr int ListItemHeight = 22;
 constexpr int ListMaxWidth = 165;
-constexpr int ListMinWidth = 14;
 constexpr int SplitterMinSize = 60;
 constexpr int SplitterMaxSize = 200;
 constexpr int MaxPasteLength = 1024;
@@ -64,6 +63,15 @@ qint64 TickCount()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The group numbers and the start of each caption stay readable however
+// wide a group's page is.
+int ReadableListWidth(const QListWidget* List)
+{
+    const QFontMetrics metrics = List->fontMetrics();
+    const int text = metrics.horizontalAdvance(QStringLiteral("  00. ")) + 10 * metrics.averageCharWidth();
+    return std::clamp(text + 2 * List->frameWidth(), SplitterMinSize, ListMaxWidth);
 }
 
 QLineEdit* StatusField(QWidget* parent, const char* name)
@@ -154,7 +162,7 @@ TfmMain::TfmMain(QWidget* AOwner) : TBaseForm(AOwner)
     Splitter->setChildrenCollapsible(false);
     ListBox = new QListWidget(Splitter);
     ListBox->setObjectName(QStringLiteral("ListBox"));
-    ListBox->setMinimumWidth(ListMinWidth);
+    ListBox->setMinimumWidth(ReadableListWidth(ListBox));
     ListBox->setMaximumWidth(ListMaxWidth);
     ListBox->setUniformItemSizes(true);
     pnlSite = new QWidget(Splitter);
@@ -342,6 +350,9 @@ void TfmMain::ShowPage(TPage* Page)
         if (previous)
             previous->hide();
         FPage = Page;
+        // A page the window is too narrow for widens it; the list keeps its
+        // width. A page in a layout has no minimum of its own: its layout's.
+        WidenOnScreen(this, std::max(FPage->minimumWidth(), FPage->minimumSizeHint().width()) + 20 + FListWidth);
         UpdateListBox();
     };
     try {

@@ -10,6 +10,7 @@
 #include "testprog/fmuMain.h"
 #include "testprog/fmuTabbedPage.h"
 #include "testprog/untParams.h"
+#include "testprog/untScreen.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -466,6 +468,36 @@ TEST_F(MainWindowTest, ListWidthLimits)
     fm->GroupAt(0)->setMinimumWidth(800);
     fm->UpdateListBox();
     EXPECT_EQ(fm->ListBox->maximumWidth(), fm->ListBox->minimumWidth());
+}
+
+TEST_F(MainWindowTest, AWidePageWidensTheWindowWithinTheScreen)
+{
+    auto fm = NewMain();
+    // The numbers and the start of each caption stay readable.
+    EXPECT_GE(fm->ListBox->minimumWidth(), fm->ListBox->fontMetrics().horizontalAdvance("  04. Чеки"));
+    TfmTabbedPage* wide = fm->AddTabbedPage("Широкая");
+    fm->AddTabItem(wide, PageClass<TfmProbe>);
+    // A page that needs 400 pixels for its controls, as pages do.
+    auto* controls = new QHBoxLayout(wide->findChild<TPage*>());
+    auto* control = new QWidget;
+    control->setMinimumWidth(400);
+    controls->addWidget(control);
+    fm->show();
+    fm->resize(500, 510);
+    fm->ListBox->setCurrentRow(12);
+    const int needed = wide->minimumSizeHint().width();
+    EXPECT_GE(needed, 400);
+    EXPECT_EQ(fm->width(), needed + 20 + 165);
+    EXPECT_EQ(fm->ListBox->width(), 165);
+    // A narrower page leaves the window as it is.
+    fm->ListBox->setCurrentRow(0);
+    EXPECT_EQ(fm->width(), needed + 20 + 165);
+
+    // Never wider than the screen's free area.
+    QWidget window;
+    window.resize(300, 200);
+    WidenOnScreen(&window, 100000);
+    EXPECT_EQ(window.width(), window.screen()->availableGeometry().width());
 }
 
 TEST_F(MainWindowTest, TabIndexWithoutASelectedGroupIsZero)
