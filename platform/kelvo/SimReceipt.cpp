@@ -27,6 +27,14 @@ constexpr int ReturnBuy = 3;
 // The storno operation codes of the excise operation: 16 + the receipt type.
 constexpr int StornoOffset = 16;
 
+// The register keeps amounts in five bytes of kopecks.
+constexpr int64_t MaxAmountCount = int64_t{0xFF'FFFF'FFFF} * (Currency::Scale / 100);
+// Its answers to an amount beyond that: cash (payment types 2 to 4 follow
+// it), the receipt total, the drawer.
+constexpr int CashPaymentRange = 0x41;
+constexpr int ReceiptTotalOverflow = 0x48;
+constexpr int RegisterOverflow = 0x35;
+
 struct ReceiptState {
     int Type = receipt::Sale;
     Currency Total;
@@ -59,6 +67,21 @@ Currency Amount(const PropertyBag& p, com::DispId id)
     return p.Value(id).AsCurrency();
 }
 
+bool InRange(Currency value)
+{
+    return value >= Currency() && value.Count() <= MaxAmountCount;
+}
+
+// An amount the caller gives, in kopecks; false when the register cannot hold it.
+bool ReadAmount(const PropertyBag& p, com::DispId id, Currency& value)
+{
+    const Currency given = Amount(p, id);
+    if (!InRange(given))
+        return false;
+    value = Round2(given);
+    return true;
+}
+
 bool IsOpen(const PropertyBag& p)
 {
     return p.Int(prop::ECRMode) == mode::DocumentOpen;
@@ -84,13 +107,21 @@ int OpenReceipt(PropertyBag& p, ReceiptState& r, int type)
 bool ItemAmount(const PropertyBag& p, Currency price, Currency& amount)
 {
     const double quantity = p.Value(prop::Quantity).AsDouble();
-    if (!std::isfinite(quantity) || quantity <= 0 || quantity > 1e9 || price < Currency())
+    if (!std::isfinite(quantity) || quantity <= 0 || quantity > 1e9 || !InRange(price))
         return false;
     const double value = price.ToDouble() * quantity;
-    if (value > 1e12)
+    if (value > double(MaxAmountCount) / Currency::Scale)
         return false;
     amount = Round2(value);
     return true;
+}
+
+int AddToTotal(ReceiptState& r, Currency amount)
+{
+    if (!InRange(r.Total + amount))
+        return ReceiptTotalOverflow;
+    r.Total += amount;
+    return code::Ok;
 }
 
 int Item(SimDriver& s, ReceiptState& r, int type)
@@ -101,8 +132,7 @@ int Item(SimDriver& s, ReceiptState& r, int type)
         return code::IncorrectOperation;
     if (int result = OpenReceipt(p, r, type); result != code::Ok)
         return result;
-    r.Total += amount;
-    return code::Ok;
+    return AddToTotal(r, amount);
 }
 
 int Storno(PropertyBag& p, ReceiptState& r, Currency price)
@@ -124,8 +154,8 @@ int Adjust(SimDriver& s, ReceiptState& r, bool charge, bool storno)
     PropertyBag& p = s.Props();
     if (!IsOpen(p))
         return code::NotInThisMode;
-    const Currency value = Round2(Amount(p, prop::Summ1));
-    if (value < Currency())
+    Currency value;
+    if (!ReadAmount(p, prop::Summ1, value))
         return code::IncorrectOperation;
     Currency& kept = charge ? r.Charges : r.Discounts;
     if (storno && value > kept)
@@ -134,6 +164,8 @@ int Adjust(SimDriver& s, ReceiptState& r, bool charge, bool storno)
     const bool raises = charge != storno;
     if (!raises && value > r.Total)
         return code::NegativeTotal;
+    if (raises && !InRange(r.Total + value))
+        return ReceiptTotalOverflow;
     if (storno)
         kept -= value;
     else
@@ -157,13 +189,15 @@ int Close(SimDriver& s, ReceiptState& r, CloseKind kind)
         return code::DiscountRange;
     Currency total = r.Total - Round2(r.Total.ToDouble() * percent / 100);
     if (kind == CloseKind::Bel) {
-        const Currency discount = Round2(Amount(p, prop::DiscountValue));
-        const Currency charge = Round2(Amount(p, prop::ChargeValue));
-        if (discount < Currency() || charge < Currency())
+        Currency discount;
+        Currency charge;
+        if (!ReadAmount(p, prop::DiscountValue, discount) || !ReadAmount(p, prop::ChargeValue, charge))
             return code::IncorrectOperation;
         total = total - discount + charge;
         if (total < Currency())
             return code::NegativeTotal;
+        if (!InRange(total))
+            return ReceiptTotalOverflow;
     }
 
     std::vector<com::DispId> payments{prop::Summ1, prop::Summ2, prop::Summ3, prop::Summ4};
@@ -172,10 +206,13 @@ int Close(SimDriver& s, ReceiptState& r, CloseKind kind)
                                          prop::Summ10, prop::Summ11, prop::Summ12, prop::Summ13, prop::Summ14,
                                          prop::Summ15, prop::Summ16});
     Currency paid;
-    for (com::DispId id : payments) {
-        const Currency value = Round2(Amount(p, id));
-        if (value < Currency())
-            return code::IncorrectOperation;
+    for (size_t i = 0; i < payments.size(); ++i) {
+        Currency value;
+        if (!ReadAmount(p, payments[i], value)) {
+            // The first four payment types have range codes of their own.
+            const bool beyond = Amount(p, payments[i]) > Currency();
+            return beyond && i < 4 ? CashPaymentRange + int(i) : code::IncorrectOperation;
+        }
         paid += value;
     }
     const Currency cash = Round2(Amount(p, prop::Summ1));
@@ -189,6 +226,8 @@ int Close(SimDriver& s, ReceiptState& r, CloseKind kind)
     const bool cashIn = r.Type == receipt::Sale || r.Type == receipt::ReturnBuy;
     if (!cashIn && cashPart > r.Cash)
         return code::NotEnoughCash;
+    if (cashIn && !InRange(r.Cash + cashPart))
+        return RegisterOverflow;
     r.Cash = cashIn ? r.Cash + cashPart : r.Cash - cashPart;
 
     p.Set(prop::Change, change);
@@ -221,11 +260,13 @@ int CashMove(SimDriver& s, ReceiptState& r, bool income)
     PropertyBag& p = s.Props();
     if (IsOpen(p))
         return code::ReceiptOpen;
-    const Currency value = Round2(Amount(p, prop::Summ1));
-    if (value < Currency())
+    Currency value;
+    if (!ReadAmount(p, prop::Summ1, value))
         return code::IncorrectOperation;
     if (!income && value > r.Cash)
         return code::NotEnoughCash;
+    if (income && !InRange(r.Cash + value))
+        return RegisterOverflow;
     NewDocument(p);
     r.Cash = income ? r.Cash + value : r.Cash - value;
     r.HasDocument = true;
@@ -236,16 +277,13 @@ int Excise(SimDriver& s, ReceiptState& r)
 {
     PropertyBag& p = s.Props();
     const int operation = p.Int(prop::OperationType);
-    const Currency price = Amount(p, prop::Price);
     Currency amount;
-    if (price < Currency() || price.ToDouble() > 1e12)
+    if (!ReadAmount(p, prop::Price, amount))
         return code::IncorrectOperation;
-    amount = Round2(price);
     if (operation >= receipt::Sale && operation <= receipt::ReturnBuy) {
         if (int result = OpenReceipt(p, r, operation); result != code::Ok)
             return result;
-        r.Total += amount;
-        return code::Ok;
+        return AddToTotal(r, amount);
     }
     if (operation >= StornoOffset + receipt::Sale && operation <= StornoOffset + receipt::ReturnBuy) {
         if (!IsOpen(p))

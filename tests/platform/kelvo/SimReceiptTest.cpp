@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -90,6 +91,43 @@ TEST_F(SimReceipt, ImpossibleStepsAnswerTheRegistersCodes)
     EXPECT_EQ(Call(m::CancelCheck), 0);
     EXPECT_EQ(Mode(), kelvo::mode::SessionOpen);
     EXPECT_EQ(Call(m::RepeatDocument), 0);
+}
+
+TEST_F(SimReceipt, AmountsBeyondTheRegistersRangeAreRefused)
+{
+    const Currency huge = Currency::FromCount(INT64_MAX);
+    const Currency most = Currency::FromCount(int64_t{0xFF'FFFF'FFFF} * 100);   // five bytes of kopecks
+    EXPECT_EQ(Item(m::Sale, 1), 0);
+    struct Case {
+        com::DispId Property;
+        Currency Value;
+        com::DispId Method;
+        int Code;
+    };
+    const Case cases[] = {
+        {p::Summ1, huge, m::CloseCheck, 0x41},   {p::Summ2, huge, m::CloseCheck, 0x42},
+        {p::Summ4, huge, m::CloseCheckEx, 0x44}, {p::Summ16, huge, m::CloseCheckEx, 94},
+        {p::Summ3, -huge, m::CloseCheck, 94},    {p::DiscountValue, huge, m::CloseCheckBel, 94},
+        {p::Summ1, huge, m::Charge, 94},         {p::Summ1, most, m::Charge, 0x48},
+        {p::Price, huge, m::Sale, 94},           {p::Price, most, m::Sale, 0x48},
+        {p::Price, huge, m::ExcisableOperation, 94},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kelvo::MemberName(c.Method));
+        const com::OleVariant before = FSim.Props().Value(c.Property);
+        Put(c.Property, c.Value);
+        EXPECT_EQ(Call(c.Method), c.Code);
+        Put(c.Property, before);
+    }
+    EXPECT_EQ(Call(m::CheckSubTotal), 0);
+    EXPECT_EQ(Amount(p::Summ1), Rub(1));
+    EXPECT_EQ(Call(m::CancelCheck), 0);
+
+    // The drawer holds at most the same.
+    Put(p::Summ1, most);
+    EXPECT_EQ(Call(m::CashIncome), 0x35);
+    Put(p::Summ1, huge);
+    EXPECT_EQ(Call(m::CashIncome), 94);
 }
 
 TEST_F(SimReceipt, ExtendedCloseCountsSums5To16AndKPK)
