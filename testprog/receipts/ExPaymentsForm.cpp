@@ -6,15 +6,14 @@
 #include "platform/vcl/Registry.h"
 #include "testprog/LangUtils.h"
 #include "testprog/untParams.h"
+#include "testprog/untScreen.h"
 #include "testprog/untUtil.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include <string>
 
@@ -133,9 +132,5 @@ void TExPaymentsForm::showEvent(QShowEvent* Event)
     if (FPlaced || !isWindow())
         return;
     FPlaced = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 }

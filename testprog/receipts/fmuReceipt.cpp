@@ -370,20 +370,23 @@ void TfmReceipt::btnCheckSubTotalClick()
         edtCheckSubTotal->clear();
 }
 
-void TfmReceipt::btnCashIncomeClick()
+void TfmReceipt::CashOperation(int (TDriver::*Method)())
 {
     TPageAction action(this);
     CheckIntStr(edtSumm1->text(), GetRes("Сумма 1"));
-    Driver().setSumm1(GetSumm(edtSumm1->text(), QStringLiteral("Summ1")));
-    Driver().CashIncome();
+    TDriver& driver = Driver();
+    driver.setSumm1(GetSumm(edtSumm1->text(), QStringLiteral("Summ1")));
+    (driver.*Method)();
+}
+
+void TfmReceipt::btnCashIncomeClick()
+{
+    CashOperation(&TDriver::CashIncome);
 }
 
 void TfmReceipt::btnCashOutcomeClick()
 {
-    TPageAction action(this);
-    CheckIntStr(edtSumm1->text(), GetRes("Сумма 1"));
-    Driver().setSumm1(GetSumm(edtSumm1->text(), QStringLiteral("Summ1")));
-    Driver().CashOutcome();
+    CashOperation(&TDriver::CashOutcome);
 }
 
 void TfmReceipt::btnOpenCheckClick()

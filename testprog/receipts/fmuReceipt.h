@@ -16,6 +16,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class TDriver;
 
 class TfmReceipt : public TPage {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
     void SetParams();
     // An item button: SetParams, then the driver method.
     void ItemOperation(const std::function<int()>& Method);
+    // Cash in or out: Summ1, then the driver method.
+    void CashOperation(int (TDriver::*Method)());
     // Summ1..Summ4 and DiscountOnCheck.
     void SetCloseSumms();
     // edtChange after a close.
