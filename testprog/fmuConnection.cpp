@@ -1,6 +1,7 @@
 #include "testprog/fmuConnection.h"
 
 #include "foundation/untDriver.h"
+#include "platform/vcl/ControlParams.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Tag.h"
 #include "testprog/LangUtils.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr int TCPSocketInterface = 128;
 constexpr int PortCount = 256;
-// The settings walk skips it: starting the program never connects.
-constexpr int NotStored = 1000;
 
 QSpinBox* NewSpin(QWidget* Parent, const char* Name, int Min = INT_MIN, int Max = INT_MAX)
 {
@@ -98,7 +97,8 @@ TfmConnection::TfmConnection(QWidget* AOwner) : TPage(AOwner)
 
     chkConnected = new QCheckBox(N_("Устройство подключено"), this);
     chkConnected->setObjectName("chkConnected");
-    vcl::SetTag(chkConnected, NotStored);
+    // Never restored, so starting the program never connects.
+    vcl::SetTag(chkConnected, vcl::kSkipSettingsTag);
     seConnectionTimeout = NewSpin(this, "seConnectionTimeout");
 
     btnConnect = NewButton(this, "btnConnect", N_("Установить связь"));
@@ -161,6 +161,10 @@ void TfmConnection::Initialize()
 void TfmConnection::showEvent(QShowEvent* event)
 {
     TPage::showEvent(event);
+    // A window restored from the task bar shows its pages again; what the
+    // user typed stays.
+    if (event->spontaneous())
+        return;
     vcl::Guard([this] {
         if (DriverExists())
             ShowDriverValues();
@@ -173,23 +177,24 @@ void TfmConnection::ShowDriverValues()
     seTimeout->setValue(d.Timeout());
     cbBaudRate->setCurrentIndex(d.BaudRate());
     cbCOMNumber->setCurrentIndex(d.ComNumber() - 1);
-    const int port = d.TCPPort();
-    ShowTCPPort(port);
-    seTCPPortCode->setValue(EncodeTCPPort(static_cast<uint16_t>(port)));
+    ShowTCPPort(d.TCPPort());
     seConnectionTimeout->setValue(d.ConnectionTimeout());
 }
 
 void TfmConnection::ShowTCPPort(int Port)
 {
     edtTCPPortReal->setText(QString::number(Port));
+    seTCPPortCode->setValue(EncodeTCPPort(static_cast<uint16_t>(Port)));
     FShownTCPPort = Port;
 }
 
-int TfmConnection::TCPPortToSet() const
+int TfmConnection::TCPPortToSet(TDriver& Driver) const
 {
     const int code = seTCPPortCode->value();
+    // The driver's port now, not the one shown: its own settings dialog may
+    // have moved it meanwhile.
     if (FShownTCPPort && EncodeTCPPort(static_cast<uint16_t>(*FShownTCPPort)) == code)
-        return *FShownTCPPort;
+        return Driver.TCPPort();
     return DecodeTCPPort(static_cast<uint8_t>(code));
 }
 
@@ -224,7 +229,7 @@ void TfmConnection::btnConnectClick()
     d.setComNumber(cbCOMNumber->currentIndex() + 1);
     d.setBaudRate(cbBaudRate->currentIndex());
     d.setTimeout(seTimeout->value());
-    d.setTCPPort(TCPPortToSet());
+    d.setTCPPort(TCPPortToSet(d));
     d.Connect();
     ShowTCPPort(d.TCPPort());
     UpdatePage();
@@ -245,9 +250,7 @@ void TfmConnection::btnGetExchangeParamClick()
     if (d.GetExchangeParam() == 0) {
         seTimeout->setValue(d.Timeout());
         cbBaudRate->setCurrentIndex(d.BaudRate());
-        const int port = d.TCPPort();
-        seTCPPortCode->setValue(EncodeTCPPort(static_cast<uint16_t>(port)));
-        ShowTCPPort(port);
+        ShowTCPPort(d.TCPPort());
     }
     UpdatePage();
 }
@@ -258,7 +261,7 @@ void TfmConnection::btnSetExchangeParamClick()
     TDriver& d = Driver();
     d.setTimeout(seTimeout->value());
     d.setBaudRate(cbBaudRate->currentIndex());
-    d.setTCPPort(TCPPortToSet());
+    d.setTCPPort(TCPPortToSet(d));
     d.setPortNumber(SelectedInterface());
     d.SetExchangeParam();
     ShowTCPPort(d.TCPPort());

@@ -16,6 +16,7 @@ class QLineEdit;
 class QPushButton;
 class QShowEvent;
 class QSpinBox;
+class TDriver;
 
 class TfmConnection : public TPage {
     Q_OBJECT
@@ -67,11 +68,13 @@ private:
     // The TCP fields are for the TCP socket interface only.
     void ApplyInterfaceRule();
     int SelectedInterface() const;
+    // The driver's port and its code.
     void ShowTCPPort(int Port);
-    // The port the code stands for; the driver's own port while the code
-    // still is that port's, so an unchanged code never moves the port.
-    int TCPPortToSet() const;
+    // The port the code stands for; the driver's own port while the code is
+    // still the one shown, so a code the user left never moves the port.
+    int TCPPortToSet(TDriver& Driver) const;
 
-    // The driver's port shown in edtTCPPortReal; none before it was read.
+    // The driver's port last shown in edtTCPPortReal and seTCPPortCode;
+    // none before it was read.
     std::optional<int> FShownTCPPort;
 };

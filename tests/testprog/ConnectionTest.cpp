@@ -99,6 +99,33 @@ TEST_F(ConnectionTest, DriversPortIsShownAndKeptWhenTheCodeIsUnchanged)
     EXPECT_EQ(Text("edtTCPPortReal"), "48");
 }
 
+TEST_F(ConnectionTest, AnUnchangedCodeLeavesAPortMovedBehindThePage)
+{
+    Script().Set("TCPPort", 7778);
+    Driver();
+    ShowAgain();
+    Script().Set("TCPPort", 7779);   // as the driver's own settings dialog moves it
+    Click("btnConnect");
+    EXPECT_EQ(Transcript({.Names = {"TCPPort"}}), Lines({"put TCPPort=7779"}));
+    EXPECT_EQ(Text("edtTCPPortReal"), "7779");
+    EXPECT_EQ(Control<QSpinBox>("seTCPPortCode")->value(), 19);
+
+    Recorder().Clear();
+    Click("btnSetExchangeParam");
+    EXPECT_EQ(Transcript({.Names = {"TCPPort"}}), Lines({"put TCPPort=7779"}));
+}
+
+TEST_F(ConnectionTest, RestoringTheWindowKeepsWhatTheUserTyped)
+{
+    Script().Set("Timeout", 100);
+    Driver();
+    ShowAgain();
+    SetValue("seTimeout", 5);
+    PageWidget()->setWindowState(Qt::WindowMinimized);
+    PageWidget()->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(Control<QSpinBox>("seTimeout")->value(), 5);
+}
+
 TEST_F(ConnectionTest, ExchangeParametersAreShownOnlyOnSuccess)
 {
     Select("cbPortNumber", "TCP socket");
