@@ -166,10 +166,7 @@ void TfmDeviceStatus::btnEcrStatusClick()
     if (d.GetECRStatus() != 0)
         return;
 
-    report.Add(QString());
-    report.AddSeparator();
-    report.Add(GetRes(" Запрос состояния:"));
-    report.AddSeparator();
+    report.AddTitle(GetRes(" Запрос состояния:"));
     report.Add(GetRes(" Режим: "));
     report.Add(QStringLiteral("  ") + NumAndText(d.ECRMode(), d.ECRModeDescription()));
     report.AddSeparator();
@@ -242,10 +239,7 @@ void TfmDeviceStatus::btnShortEcrStatusClick()
     if (d.GetShortECRStatus() != 0)
         return;
 
-    report.Add(QString());
-    report.AddSeparator();
-    report.Add(GetRes(" Краткий запрос состояния:"));
-    report.AddSeparator();
+    report.AddTitle(GetRes(" Краткий запрос состояния:"));
     report.Add(GetRes(" Режим: "));
     report.Add(QStringLiteral(" ") + NumAndText(d.ECRMode(), d.ECRModeDescription()));
     report.AddSeparator();
@@ -325,10 +319,7 @@ void TfmDeviceStatus::btnDeviceMetricsClick()
     TDriver& d = Driver();
     if (d.GetDeviceMetrics() != 0)
         return;
-    report.Add(QString());
-    report.AddSeparator();
-    report.Add(GetRes(" Параметры принтера:"));
-    report.AddSeparator();
+    report.AddTitle(GetRes(" Параметры принтера:"));
     report.Add(GetRes(" Кодовая страница    : ") + NumAndText(d.UCodePage(), d.UCodePageText()));
     report.Add(GetRes(" Описание устройства : ") + d.UDescription());
     report.Add(GetRes(" Версия протокола    : ") + Num(d.UMajorProtocolVersion()));
@@ -351,10 +342,7 @@ void TfmDeviceStatus::btnGetModelParamsClick()
     TDriver& d = Driver();
     if (d.GetDeviceMetrics() != 0)
         return;
-    report.Add(QString());
-    report.AddSeparator();
-    report.Add(GetRes(" Параметры Модели:"));
-    report.AddSeparator();
+    report.AddTitle(GetRes(" Параметры Модели:"));
     const int count = d.ModelParamCount();
     for (int index = 0; index < count; ++index) {
         d.setModelParamIndex(index);
@@ -372,10 +360,7 @@ void TfmDeviceStatus::btnDriverVersionClick()
     TPageAction action(this);
     TReportWriter report(Memo);
     TDriver& d = Driver();
-    report.Add(QString());
-    report.AddSeparator();
-    report.Add(GetRes(" Версия драйвера:"));
-    report.AddSeparator();
+    report.AddTitle(GetRes(" Версия драйвера:"));
     report.AddNamed(VersionWidth, GetRes("Версия"), Num(d.DriverMajorVersion()));
     report.AddNamed(VersionWidth, GetRes("Подверсия"), Num(d.DriverMinorVersion()));
     report.AddNamed(VersionWidth, GetRes("Релиз"), Num(d.DriverRelease()));
@@ -398,10 +383,7 @@ void TfmDeviceStatus::btnErrorListClick()
     TDriver& d = Driver();
     if (d.GetDeviceMetrics() != 0)
         return;
-    report.Add(QString());
-    report.AddSeparator();
-    report.Add(QLatin1Char(' ') + GetRes("Описания ошибок"));
-    report.AddSeparator();
+    report.AddTitle(QLatin1Char(' ') + GetRes("Описания ошибок"));
     for (int code = 0; code <= 255; ++code) {
         d.setErrorCode(code);
         if (d.ReadErrorDescription() != 0)

@@ -5,8 +5,7 @@
 // stay), with the caret at the start.
 //
 //   TReportWriter report(Memo);
-//   report.Add(QString());
-//   report.AddSeparator();
+//   report.AddTitle(GetRes(" Запрос состояния:"));
 //   report.AddNamed(26, GetRes("Версия ПО"), Driver().ECRSoftVersion());
 
 #include <QPointer>
@@ -31,6 +30,14 @@ public:
 
     void Add(const QString& Line) { FLines.append(Line); }
     void AddSeparator() { FLines.append(SeparatorLine()); }
+    // A report's head: an empty line, a separator, the title, a separator.
+    void AddTitle(const QString& Title)
+    {
+        FLines.append(QString());
+        AddSeparator();
+        FLines.append(Title);
+        AddSeparator();
+    }
     void AddNamed(int Width, const QString& Label, const QString& Value)
     {
         FLines.append(NamedLine(Width, Label, Value));
