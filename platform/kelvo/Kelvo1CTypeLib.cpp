@@ -1,6 +1,6 @@
 #include "platform/kelvo/Kelvo1CTypeLib.h"
 
-#include "platform/rtl/Text.h"
+#include "platform/kelvo/MemberIndex.h"
 
 #include <unordered_map>
 
@@ -22,22 +22,9 @@ static_assert(std::size(Members) == 38);
 static_assert(Members[0].ParamCount() == 0);
 static_assert(Members[12].ParamCount() == 5);
 
-struct Index {
-    std::unordered_map<std::string, const MemberInfo*> ByName;
-    std::unordered_map<com::DispId, const MemberInfo*> ById;
-
-    Index()
-    {
-        for (const MemberInfo& m : Members) {
-            ByName.emplace(rtl::LowerAscii(m.Name), &m);
-            ById.emplace(m.Id, &m);
-        }
-    }
-};
-
-const Index& TheIndex()
+const TMemberIndex<MemberInfo>& TheIndex()
 {
-    static const Index index;
+    static const TMemberIndex<MemberInfo> index{Members};
     return index;
 }
 
@@ -50,22 +37,17 @@ std::span<const MemberInfo> AllMembers()
 
 const MemberInfo* FindMember(std::string_view name)
 {
-    const auto& map = TheIndex().ByName;
-    auto it = map.find(rtl::LowerAscii(name));
-    return it == map.end() ? nullptr : it->second;
+    return TheIndex().ByName(name);
 }
 
 const MemberInfo* MemberById(com::DispId id)
 {
-    const auto& map = TheIndex().ById;
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
+    return TheIndex().ById(id);
 }
 
 std::string MemberName(com::DispId id)
 {
-    const MemberInfo* m = MemberById(id);
-    return m ? std::string(m->Name) : "#" + std::to_string(id);
+    return TheIndex().NameOf(id);
 }
 
 com::VarType VarTypeOf(ParamType type)

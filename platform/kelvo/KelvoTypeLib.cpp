@@ -1,6 +1,6 @@
 #include "platform/kelvo/KelvoTypeLib.h"
 
-#include "platform/rtl/Text.h"
+#include "platform/kelvo/MemberIndex.h"
 
 #include <string>
 #include <unordered_map>
@@ -31,19 +31,15 @@ static_assert(CountProperties(PropType::OleVariant, Access::RO) == 1);
 namespace {
 
 struct Index {
-    std::unordered_map<std::string, const MemberInfo*> ByName;
-    std::unordered_map<com::DispId, const MemberInfo*> ById;
+    TMemberIndex<MemberInfo> Lookup{Members};
     std::unordered_map<com::DispId, int> PropertyPos;
 
     Index()
     {
         int pos = 0;
-        for (const MemberInfo& m : Members) {
-            ByName.emplace(rtl::LowerAscii(m.Name), &m);
-            ById.emplace(m.Id, &m);
+        for (const MemberInfo& m : Members)
             if (m.IsProperty())
                 PropertyPos.emplace(m.Id, pos++);
-        }
     }
 };
 
@@ -62,9 +58,7 @@ std::span<const MemberInfo> AllMembers()
 
 const MemberInfo* FindMember(std::string_view name)
 {
-    const auto& map = TheIndex().ByName;
-    auto it = map.find(rtl::LowerAscii(name));
-    return it == map.end() ? nullptr : it->second;
+    return TheIndex().Lookup.ByName(name);
 }
 
 const MemberInfo* FindProperty(std::string_view name)
@@ -81,15 +75,12 @@ const MemberInfo* FindMethod(std::string_view name)
 
 const MemberInfo* MemberById(com::DispId id)
 {
-    const auto& map = TheIndex().ById;
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
+    return TheIndex().Lookup.ById(id);
 }
 
 std::string MemberName(com::DispId id)
 {
-    const MemberInfo* m = MemberById(id);
-    return m ? std::string(m->Name) : "#" + std::to_string(id);
+    return TheIndex().Lookup.NameOf(id);
 }
 
 int PropertyIndex(com::DispId id)
