@@ -4,6 +4,7 @@
 #include "testprog/fmuTabbedPage.h"
 #include "testprog/untPages.h"
 #include "tests/support/RecordingReporter.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestApplication.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -40,8 +42,7 @@ protected:
     {
         TestApplication();
         ASSERT_TRUE(config.isValid());
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
         for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"})
             unsetenv(name);
         setlocale(LC_ALL, "C");
@@ -52,7 +53,7 @@ protected:
         ClearLanguageCache();
         BindTextDomain(CatalogueDomain, TestCatalogue);
         UseLanguage("RU");
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+        configEnv.reset();
     }
     void WriteLanguageFile(const QByteArray& content)
     {
@@ -62,7 +63,7 @@ protected:
     }
 
     QTemporaryDir config;
-    QByteArray savedConfig;
+    std::optional<ScopedEnv> configEnv;
 };
 
 TEST_F(LangTest, UserFolderIsMadeUnderTheConfigurationFolder)

@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <functional>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -73,8 +74,7 @@ protected:
     {
         TestApplication();
         ASSERT_TRUE(config.isValid());
-        savedConfig = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
         ClearLanguageCache();
         FreeDriver();
         gLog.clear();
@@ -86,7 +86,7 @@ protected:
         BindTextDomain(CatalogueDomain, QStringLiteral(KELVO_TEST_LOCALE_DIR));
         UseLanguage("RU");
         vcl::UseQtTranslation({});
-        qputenv("XDG_CONFIG_HOME", savedConfig);
+        configEnv.reset();
     }
     static std::unique_ptr<TfmMain> NewMain() { return std::unique_ptr<TfmMain>(vcl::CreateForm<TfmMain>()); }
     static QStringList Items(const TfmMain& fm)
@@ -107,7 +107,7 @@ protected:
 
     vcl::Application& app = TestApplication(); // before the scripted dialogs
     QTemporaryDir config;
-    QByteArray savedConfig;
+    std::optional<ScopedEnv> configEnv;
     RecordingReporter reporter;
     ScriptedDialogs dialogs;
 };
