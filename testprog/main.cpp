@@ -2,11 +2,11 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
-#include "testprog/LangUtils.h"
-#include "testprog/fmuMain.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/fmuMain.h"
 #include "testprog/receipts/fmuExPayments.h"
 #include "testprog/receipts/fmuExPayments2.h"
-#include "testprog/untPages.h"
+#include "testprog/frame/untPages.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "foundation/untDriver.h"
 #include "platform/rtl/RtlQt.h"
 #include "platform/vcl/Guard.h"
-#include "testprog/LangUtils.h"
-#include "testprog/StringUtils.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/StringUtils.h"
 #include "testprog/fn/Notifications.h"
 
 #include <QGridLayout>

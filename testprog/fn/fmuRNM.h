@@ -2,7 +2,7 @@
 // The page "РНМ": a register registration number computed locally from the
 // register's ordinal number, the INN and the serial number.
 
-#include "testprog/untPages.h"
+#include "testprog/frame/untPages.h"
 
 class QLineEdit;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
-#include "testprog/LangUtils.h"
+#include "testprog/frame/LangUtils.h"
 
 #include <QSaveFile>
 

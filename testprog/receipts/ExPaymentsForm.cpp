@@ -4,10 +4,10 @@
 #include "platform/vcl/ControlParams.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Registry.h"
-#include "testprog/LangUtils.h"
-#include "testprog/untParams.h"
-#include "testprog/untScreen.h"
-#include "testprog/untUtil.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/untParams.h"
+#include "testprog/frame/untScreen.h"
+#include "testprog/frame/untUtil.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

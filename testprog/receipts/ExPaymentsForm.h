@@ -7,7 +7,7 @@
 #ifndef Q_MOC_RUN
 #include "platform/rtl/Currency.h"
 #endif
-#include "testprog/BaseForm.h"
+#include "testprog/frame/BaseForm.h"
 
 #include <vector>
 

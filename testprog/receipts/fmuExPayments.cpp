@@ -1,6 +1,6 @@
 #include "testprog/receipts/fmuExPayments.h"
 
-#include "testprog/LangUtils.h"
+#include "testprog/frame/LangUtils.h"
 
 TfmExPayments* fmExPayments = nullptr;
 

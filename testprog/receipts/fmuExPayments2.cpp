@@ -1,6 +1,6 @@
 #include "testprog/receipts/fmuExPayments2.h"
 
-#include "testprog/LangUtils.h"
+#include "testprog/frame/LangUtils.h"
 
 TfmExPayments2* fmExPayments2 = nullptr;
 

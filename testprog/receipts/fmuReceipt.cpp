@@ -5,9 +5,9 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
 #include "platform/vcl/Guard.h"
-#include "testprog/LangUtils.h"
+#include "testprog/frame/LangUtils.h"
 #include "testprog/receipts/fmuExPayments2.h"
-#include "testprog/untUtil.h"
+#include "testprog/frame/untUtil.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 // their own code, to decide what to show.
 
 #include "testprog/receipts/ExPaymentsForm.h"
-#include "testprog/untPages.h"
+#include "testprog/frame/untPages.h"
 
 #include <functional>
 

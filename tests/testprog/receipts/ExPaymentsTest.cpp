@@ -2,8 +2,8 @@
 #include "testprog/receipts/fmuExPayments2.h"
 
 #include "platform/vcl/Registry.h"
-#include "testprog/LangUtils.h"
-#include "testprog/untParams.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/untParams.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestApplication.h"

@@ -5,7 +5,7 @@
 #include "testprog/receipts/fmuReceipt.h"
 
 #include "foundation/untDriver.h"
-#include "testprog/LangUtils.h"
+#include "testprog/frame/LangUtils.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,0 +1,195 @@
+#include "testprog/frame/PageRegistry.h"
+
+#include "testprog/frame/LangUtils.h"
+
+// To add a page, put two lines under its class name's comments: its header
+// here, and "PageClass<TfmX>," in the table below. Each entry keeps its own
+// comment lines, so pages added at the same time never touch the same lines.
+// The tab shows the page's own caption (given beside each entry).
+
+// 01 Состояние
+// TfmDeviceStatus
+#include "testprog/service/fmuDeviceStatus.h"
+// TfmFullStatus
+// 02 ФН сервис
+// TfmFN
+// TfmFNFiscalization
+// TfmFNData
+// TfmFNOFD
+// TfmFNArchive
+// TfmRNM
+#include "testprog/fn/fmuRNM.h"
+// 03 ФН чеки (ФФД 1.05-1.2)
+// TfmFNOperation
+// TfmFNCheckAttributes
+// TfmFNTag
+// TfmFNOperation2
+// TfmFNKTN
+// TfmFNKTN2
+// TfmFNAgent
+// 04 Чеки (ФФД 1.0)
+// TfmReceipt
+#include "testprog/receipts/fmuReceipt.h"
+// TfmTestReceipt
+// TfmTestMultiReceipt
+// 05 Отчеты
+// TfmReports
+// 06 Печать текста
+// TfmPrintText
+// TfmPrintHeader
+// TfmPrintAttribute
+// TfmPrintBuffer
+// TfmPrintOperations
+// TfmPrintTest
+// TfmTestEncoding
+// 07 Печать графики
+// TfmPrintImage
+// TfmPrintImage2
+// TfmPrintBarcode
+// TfmPrintBarcodePrinter
+// TfmPrintLine
+// Tfm2DBarcode
+// TfmPDF417
+// 08 Параметры устройства
+// TfmTable
+// TfmTotalizers
+// TfmCashTotalizer
+// TfmWorkTotalizer
+// TfmFont
+// TfmWares
+// TfmLoader
+// TfmNonClearableSumm
+// TfmPrintCheckAttributeParams
+// TfmMinimizeEF
+// 09 Сервис
+// TfmFirmwareUpdate
+// TfmDateTime
+// TfmWriteSerial
+// TfmResetSettings
+// TfmReadDump
+// TfmCashDrawer
+// TfmSDCard
+// TfmTaxOfficer
+// TfmTaxOfficer2
+// TfmReboot
+// 10 БД чеков
+// TfmDB
+// TfmDBSession
+// 11 Прочее
+// TfmExtendedService
+// TfmConnectionTest
+// TfmLogicDevice
+// TfmFindDevice
+// TfmPrintServer
+// TfmCashControl
+// TfmPresenter
+// TfmIBMPrinter
+// TfmCommand
+// TfmCashCore
+// TfmTest
+// TfmConnection
+#include "testprog/service/fmuConnection.h"
+// 12 Lindrex
+// TfmLindrex
+
+std::vector<TPageGroup> PageRegistry()
+{
+    return {
+        {N_("Состояние"), true, {
+            // TfmDeviceStatus "Запросы"
+            PageClass<TfmDeviceStatus>,
+            // TfmFullStatus "Полное состояние"
+        }},
+        {N_("ФН сервис"), true, {
+            // TfmFN "Состояние ФН"
+            // TfmFNFiscalization "Фискализация ФН"
+            // TfmFNData "Данные"
+            // TfmFNOFD "ОФД"
+            // TfmFNArchive "Архив ФН"
+            // TfmRNM "РНМ"
+            PageClass<TfmRNM>,
+        }},
+        {N_("ФН чеки (ФФД 1.05-1.2)"), true, {
+            // TfmFNOperation "Операции ФН"
+            // TfmFNCheckAttributes "Атрибуты чека"
+            // TfmFNTag "Теги ОФД"
+            // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
+            // TfmFNKTN "КТ"
+            // TfmFNKTN2 "КТ 2"
+            // TfmFNAgent "Агент"
+        }},
+        {N_("Чеки (ФФД 1.0)"), true, {
+            // TfmReceipt "Регистрация (устаревш.)"
+            PageClass<TfmReceipt>,
+            // TfmTestReceipt "Тестовый чек"
+            // TfmTestMultiReceipt "Тестовые чеки"
+        }},
+        {N_("Отчеты"), true, {
+            // TfmReports "Отчеты"
+        }},
+        {N_("Печать текста"), true, {
+            // TfmPrintText "Текст"
+            // TfmPrintHeader "Клише"
+            // TfmPrintAttribute "Реквизиты"
+            // TfmPrintBuffer "Буфер"
+            // TfmPrintOperations "Операции"
+            // TfmPrintTest "Тесты"
+            // TfmTestEncoding "Кодировки"
+        }},
+        {N_("Печать графики"), true, {
+            // TfmPrintImage "Изображение"
+            // TfmPrintImage2 "Изображение из файла"
+            // TfmPrintBarcode "Штрихкод"
+            // TfmPrintBarcodePrinter "Штрихкод 2"
+            // TfmPrintLine "Линия"
+            // Tfm2DBarcode "2D штрихкод"
+            // TfmPDF417 "PDF417"
+        }},
+        {N_("Параметры устройства"), true, {
+            // TfmTable "Таблицы"
+            // TfmTotalizers "Регистры"
+            // TfmCashTotalizer "Денежные регистры"
+            // TfmWorkTotalizer "Операционные регистры"
+            // TfmFont "Шрифты"
+            // TfmWares "Товары"
+            // TfmLoader "Загрузчик"
+            // TfmNonClearableSumm "Необнуляемые суммы"
+            // TfmPrintCheckAttributeParams "Печать реквизитов"
+            // TfmMinimizeEF "Минимизация ЭФ"
+        }},
+        {N_("Сервис"), true, {
+            // TfmFirmwareUpdate "Прошивка"
+            // TfmDateTime "Дата и время"
+            // TfmWriteSerial "Программирование"
+            // TfmResetSettings "Обнуление"
+            // TfmReadDump "Дамп"
+            // TfmCashDrawer "Денежный ящик"
+            // TfmSDCard "SD-карта"
+            // TfmTaxOfficer "НИ"
+            // TfmTaxOfficer2 "НИ 2"
+            // TfmReboot "Перезагрузка"
+        }},
+        {N_("БД чеков"), true, {
+            // TfmDB "БД чеков"
+            // TfmDBSession "Контрольная лента"
+        }},
+        {N_("Прочее"), true, {
+            // TfmExtendedService "Расширенное"
+            // TfmConnectionTest "Проверка связи"
+            // TfmLogicDevice "ЛУ"
+            // TfmFindDevice "Поиск устройства"
+            // TfmPrintServer "Сервер печати"
+            // TfmCashControl "CashControl"
+            // TfmPresenter "Презентер"
+            // TfmIBMPrinter "Принтер IBM"
+            // TfmCommand "Команда"
+            // TfmCashCore "CashCore"
+            // TfmTest "Тест"
+            // TfmConnection "Связь"
+            PageClass<TfmConnection>,
+        }},
+        {QStringLiteral("Lindrex"), false, {
+            // TfmLindrex "Lindrex"
+        }},
+    };
+}

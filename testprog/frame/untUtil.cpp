@@ -1,0 +1,107 @@
+#include "testprog/frame/untUtil.h"
+
+#include "foundation/BinUtils.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/Exception.h"
+#include "testprog/frame/LangUtils.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kMaxSumm = 10995116277.0;
+// The smallest amount a Currency holds, in whole units.
+constexpr double kMinSumm = -922337203685477.0;
+
+[[noreturn]] void RaiseField(const QString& separator, const QString& FieldName)
+{
+    const QString message = GetRes("Некорректное значение в поле") + separator + QLatin1Char('"') + FieldName
+        + QLatin1Char('"');
+    throw Exception(message.toStdString());
+}
+
+QString OrPlaceholder(const QString& text, const QString& placeholder)
+{
+    return text.isEmpty() ? placeholder : text;
+}
+
+} // namespace
+
+Currency GetSumm(const QString& Text, const QString& FieldName)
+{
+    // The text is read with "." as the separator whatever the user's locale
+    // says; no process-wide setting is touched.
+    QString s = Text;
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    s.remove(QLatin1Char(' '));
+    const auto value = s.isEmpty() ? std::nullopt : TryStrToFloat(s.toStdString());
+    if (!value || !std::isfinite(*value) || *value > kMaxSumm || *value < kMinSumm)
+        RaiseField(QStringLiteral("\r\n"), FieldName);
+    return Currency::FromDouble(ExRound(*value, 0.01));
+}
+
+void CheckIntStr(const QString& Text, const QString& FieldName)
+{
+    if (Text.size() > 1024) RaiseField(QStringLiteral(" "), FieldName);
+}
+
+QString GetINN(const QString& Text)
+{
+    return OrPlaceholder(Text, GetRes("не задан"));
+}
+
+QString GetRNM(const QString& Text)
+{
+    return OrPlaceholder(Text, GetRes("не задан"));
+}
+
+QString GetSerialNumber(const QString& Text)
+{
+    return OrPlaceholder(Text, GetRes("не введен"));
+}
+
+QString BoolToYesNo(bool Value)
+{
+    return Value ? GetRes("[да]") : GetRes("[нет]");
+}
+
+QString GetBitStr(int Value, int Bit)
+{
+    return BoolToYesNo(untTypes::TestBit(Value, Bit));
+}
+
+uint8_t Char866To1251(uint8_t C)
+{
+    const auto b = rtl::UnicodeToByte(rtl::CodePage::Cp1251, rtl::ByteToUnicode(rtl::CodePage::Cp866, C));
+    return b ? *b : static_cast<uint8_t>('?');
+}
+
+QByteArray Str866To1251(const QByteArray& S)
+{
+    QByteArray out(S.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < S.size(); ++i)
+        out[i] = static_cast<char>(Char866To1251(static_cast<uint8_t>(S[i])));
+    return out;
+}
+
+uint16_t DecodeTCPPort(uint8_t Code)
+{
+    return static_cast<uint16_t>(((Code & 0xF0u) << 8) | 0x0030u | (Code & 0x0Fu));
+}
+
+uint8_t EncodeTCPPort(uint16_t Port)
+{
+    return static_cast<uint8_t>(((Port >> 8) & 0xF0u) | (Port & 0x0Fu));
+}
+
+QString StrToHex(const QByteArray& Data, bool Spaced)
+{
+    QString out;
+    out.reserve(Data.size() * (Spaced ? 3 : 2));
+    for (char c : Data) {
+        out += QString::number(static_cast<uint8_t>(c), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        if (Spaced) out += QLatin1Char(' ');
+    }
+    return out;
+}

@@ -1,8 +1,0 @@
-#include "testprog/untVInfo.h"
-
-#include "foundation/VersionInfo.h"
-
-QString GetModuleFileName()
-{
-    return QString::fromStdString(GetModFileName());
-}
