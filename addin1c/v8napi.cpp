@@ -219,7 +219,7 @@ int32_t TruncToInt(double value)
 
 } // namespace
 
-void* TV8UserObject::HostAlloc(unsigned long bytes)
+ONEC_HOST_CALL void* TV8UserObject::HostAlloc(unsigned long bytes)
 {
     if (!V8MM) return nullptr;
     void* block = nullptr;
@@ -227,7 +227,7 @@ void* TV8UserObject::HostAlloc(unsigned long bytes)
     return block;
 }
 
-void TV8UserObject::V8ClearVar(V8Variant* v)
+ONEC_HOST_CALL void TV8UserObject::V8ClearVar(V8Variant* v)
 {
     if (!v) return;
     switch (onec::TypeOf(*v)) {
@@ -502,7 +502,7 @@ void EnableAddinLog()
     log.SetEnabled(true);
 }
 
-void ReportError(TV8UserObject& object, std::string_view message) noexcept
+ONEC_HOST_CALL void ReportError(TV8UserObject& object, std::string_view message) noexcept
 {
     try {
         onec::HostConnection* v8 = object.V8;

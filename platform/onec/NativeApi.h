@@ -212,3 +212,7 @@ constexpr const char* DestroyObjectName = "DestroyObject";
 } // namespace onec
 
 #define ONEC_EXPORT extern "C" __attribute__((visibility("default")))
+// For a function that calls the host's own objects: their dynamic type is
+// the host's, with type information of its own, which the undefined-behaviour
+// sanitizer's vptr check cannot know.
+#define ONEC_HOST_CALL __attribute__((no_sanitize("vptr")))

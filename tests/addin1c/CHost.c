@@ -28,7 +28,6 @@ enum { TypeI4 = 3, TypeBool = 11, TypePWStr = 22 };
 /* Entries of the three component tables and of the host's own two. */
 enum { InitEntry = 2, SetMemManagerEntry = 3, GetInfoEntry = 4, DoneEntry = 5 };
 enum { RegisterExtensionAsEntry = 2, FindMethodEntry = 11, GetNParamsEntry = 13, CallAsFuncEntry = 17 };
-enum { TableSize = 4 };
 
 typedef uint16_t wchar16;
 typedef void (*Entry)(void);
@@ -123,8 +122,11 @@ static _Bool AddError(struct Connection* self, unsigned short code, const wchar1
     return 1;
 }
 
-static const Entry MemoryTable[TableSize] = {Unused, Unused, (Entry)AllocMemory, (Entry)FreeMemory};
-static const Entry ConnectionTable[3] = {Unused, Unused, (Entry)AddError};
+/* Laid out as gcc lays out a C++ class's table: the offset to the object's
+ * top and the type information (none here) before the entries the object
+ * points at. */
+static const Entry MemoryTable[] = {NULL, NULL, Unused, Unused, (Entry)AllocMemory, (Entry)FreeMemory};
+static const Entry ConnectionTable[] = {NULL, NULL, Unused, Unused, (Entry)AddError};
 
 /* ---- Texts and variants -------------------------------------------------------- */
 
@@ -219,8 +221,8 @@ int main(int argc, char** argv)
     void* const init = object;
     void* const lang = (char*)object + sizeof(void*);
 
-    struct Memory memory = {MemoryTable, {NULL}, 0, 0};
-    struct Connection connection = {ConnectionTable, 0};
+    struct Memory memory = {MemoryTable + 2, {NULL}, 0, 0};
+    struct Connection connection = {ConnectionTable + 2, 0};
     Check(((InitFn)At(init, InitEntry))(init, &connection), "Init");
     Check(((SetMemManagerFn)At(init, SetMemManagerEntry))(init, &memory), "setMemManager");
     Check(((GetInfoFn)At(init, GetInfoEntry))(init) == 2000L, "GetInfo answers 2000");
