@@ -145,9 +145,10 @@ protected:
     ~HostUnknown() = default;
 };
 
-// AddError's message code and status for a failed call.
+// AddError's message code and status for a failed call (the status is the
+// code 0x80004005 in the host's long: positive where long has 64 bits).
 constexpr unsigned short MessageFail = 1006;
-constexpr long StatusFail = static_cast<long>(static_cast<int32_t>(0x80004005u));
+constexpr long StatusFail = static_cast<long>(0x80004005UL);
 
 // ---- The component as the host sees it ------------------------------------
 

@@ -412,7 +412,7 @@ TEST_F(Binding, HandlerErrorsReachTheHost)
     EXPECT_EQ(connection.Errors[0].Code, onec::MessageFail);
     EXPECT_EQ(connection.Errors[0].Source, u"Внешняя компонента");
     EXPECT_EQ(connection.Errors[0].Description, u"Incorrect Params count: 0; Must be: 1");
-    EXPECT_EQ(connection.Errors[0].Status, onec::StatusFail);
+    EXPECT_EQ(static_cast<unsigned long>(connection.Errors[0].Status), 0x80004005UL);
 }
 
 TEST_F(Binding, PropertiesByNameAndHandler)
