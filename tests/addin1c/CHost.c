@@ -27,7 +27,13 @@ enum { TypeI4 = 3, TypeBool = 11, TypePWStr = 22 };
 
 /* Entries of the three component tables and of the host's own two. */
 enum { InitEntry = 2, SetMemManagerEntry = 3, GetInfoEntry = 4, DoneEntry = 5 };
-enum { RegisterExtensionAsEntry = 2, FindMethodEntry = 11, GetNParamsEntry = 13, CallAsFuncEntry = 17 };
+enum {
+    RegisterExtensionAsEntry = 2, GetNPropsEntry = 3, FindPropEntry = 4, GetPropNameEntry = 5, GetPropValEntry = 6,
+    SetPropValEntry = 7, IsPropReadableEntry = 8, IsPropWritableEntry = 9, GetNMethodsEntry = 10, FindMethodEntry = 11,
+    GetMethodNameEntry = 12, GetNParamsEntry = 13, GetParamDefValueEntry = 14, HasRetValEntry = 15,
+    CallAsProcEntry = 16, CallAsFuncEntry = 17
+};
+enum { SetLocaleEntry = 2 };
 
 typedef uint16_t wchar16;
 typedef void (*Entry)(void);
@@ -40,9 +46,16 @@ typedef _Bool (*SetMemManagerFn)(void* self, void* memory);
 typedef long (*GetInfoFn)(void* self);
 typedef void (*DoneFn)(void* self);
 typedef _Bool (*RegisterExtensionAsFn)(void* self, wchar16** name);
-typedef long (*FindMethodFn)(void* self, const wchar16* name);
+typedef long (*CountFn)(void* self);
+typedef long (*FindFn)(void* self, const wchar16* name);
+typedef wchar16* (*NameFn)(void* self, long index, long alias);
+typedef _Bool (*PropValFn)(void* self, long index, unsigned char* value);
+typedef _Bool (*FlagFn)(void* self, long index);
 typedef long (*GetNParamsFn)(void* self, long index);
+typedef _Bool (*GetParamDefValueFn)(void* self, long method, long param, unsigned char* value);
+typedef _Bool (*CallAsProcFn)(void* self, long index, unsigned char* params, long count);
 typedef _Bool (*CallAsFuncFn)(void* self, long index, unsigned char* ret, unsigned char* params, long count);
+typedef void (*SetLocaleFn)(void* self, const wchar16* locale);
 
 static int failures = 0;
 
@@ -234,7 +247,7 @@ int main(int argc, char** argv)
           "RegisterExtensionAs names the component in host memory");
     Release(&memory, registered);
 
-    const FindMethodFn findMethod = (FindMethodFn)At(lang, FindMethodEntry);
+    const FindFn findMethod = (FindFn)At(lang, FindMethodEntry);
     Check(findMethod(lang, u"GetInterfaceRevision") == 0L, "FindMethod GetInterfaceRevision");
     Check(findMethod(lang, u"ПолучитьРевизиюИнтерфейса") == 0L, "FindMethod ПолучитьРевизиюИнтерфейса");
     Check(findMethod(lang, u"GetDescription") == 1L, "FindMethod GetDescription");
@@ -248,6 +261,29 @@ int main(int argc, char** argv)
     Check(getNParams(lang, 0) == 0L, "GetNParams of GetInterfaceRevision");
     Check(getNParams(lang, 1) == 1L, "GetNParams of GetDescription");
     Check(getNParams(lang, 36) == 3L, "GetNParams of ConfirmKM");
+
+    /* The other entries of the language extension and the locale: the
+     * registry's answers, no properties, no defaults. */
+    Check(((CountFn)At(lang, GetNMethodsEntry))(lang) == 37L, "GetNMethods answers 37");
+    wchar16* methodName = ((NameFn)At(lang, GetMethodNameEntry))(lang, 36, 1);
+    Check(Equal(methodName, u"ПодтвердитьКМ") && Owns(&memory, methodName), "GetMethodName in host memory");
+    Release(&memory, methodName);
+    Check(((FlagFn)At(lang, HasRetValEntry))(lang, 36), "HasRetVal");
+    Check(((CountFn)At(lang, GetNPropsEntry))(lang) == 0L, "GetNProps answers 0");
+    Check(((FindFn)At(lang, FindPropEntry))(lang, u"Open") == -1L, "FindProp answers -1");
+    Check(((NameFn)At(lang, GetPropNameEntry))(lang, 0, 0) == NULL, "GetPropName answers none");
+    Check(!((FlagFn)At(lang, IsPropReadableEntry))(lang, 0) && !((FlagFn)At(lang, IsPropWritableEntry))(lang, 0),
+          "IsPropReadable and IsPropWritable answer false");
+    unsigned char* value = NewVariant();
+    Check(!((PropValFn)At(lang, GetPropValEntry))(lang, 0, value) &&
+              !((PropValFn)At(lang, SetPropValEntry))(lang, 0, value),
+          "GetPropVal and SetPropVal answer false");
+    Check(!((GetParamDefValueFn)At(lang, GetParamDefValueEntry))(lang, 1, 0, value), "GetParamDefValue answers false");
+    Check(TypeOf(value) == 0, "the value stays empty");
+    free(value);
+    Check(((CallAsProcFn)At(lang, CallAsProcEntry))(lang, 0, NULL, 0), "CallAsProc GetInterfaceRevision");
+    void* const locale = (char*)object + 2 * sizeof(void*);
+    ((SetLocaleFn)At(locale, SetLocaleEntry))(locale, u"ru_RU");
 
     const CallAsFuncFn callAsFunc = (CallAsFuncFn)At(lang, CallAsFuncEntry);
     unsigned char* ret = NewVariant();
