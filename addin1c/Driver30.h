@@ -24,62 +24,35 @@ public:
     TKelvo1C30& GetDriver();
     bool DriverCreated() const { return FDriver != nullptr; }
 
-    // 4004 when the object cannot be had or the call fails.
-    int GetInterfaceRevision();
-    // The add-in's own document; answers true.
-    bool GetDescription(std::string& DriverDescription);
-    int GetLastError(std::string& ErrorDescription);
-    bool GetParameters(std::string& TableParameters);
-    // The value reaches the driver as a variant holding the text.
-    bool SetParameter(const std::string& Name, const std::string& Value);
-    bool Open(std::string& DeviceID);
-    bool Close(const std::string& DeviceID);
-    bool DeviceTest(std::string& Description, std::string& DemoModeIsActivated);
-    bool EquipmentParameters(const std::string& EquipmentType, std::string& TableParameters);
-    bool ConnectEquipment(std::string& DeviceID, const std::string& EquipmentType,
-                          const std::string& ConnectionParameters);
-    bool DisconnectEquipment(const std::string& DeviceID);
-    bool EquipmentTest(const std::string& EquipmentType, const std::string& ConnectionParameters,
-                       std::string& Description, std::string& DemoModeIsActivated);
-    bool EquipmentAutoSetup(std::string& EquipmentType, const std::string& ConnectionParams1,
-                            std::string& ConnectionParams2, bool ShowAutoSetupWindow, int64_t Timeout);
-    bool SetApplicationInformation(const std::string& ApplicationSettings);
-    bool GetAdditionalActions(std::string& TableActions);
-    bool DoAdditionalAction(const std::string& ActionName);
-    bool GetDataKKT(const std::string& DeviceID, std::string& TableParametersKKT);
-    bool OperationFN(const std::string& DeviceID, int OperationType, const std::string& ParametersFiscal);
-    bool OpenShift(const std::string& DeviceID, const std::string& InputParameters, std::string& OutputParameters);
-    bool CloseShift(const std::string& DeviceID, const std::string& InputParameters, std::string& OutputParameters);
-    bool ProcessCheck(const std::string& DeviceID, bool Electronically, const std::string& CheckPackage,
-                      std::string& DocumentOutputParameters);
-    bool ProcessCorrectionCheck(const std::string& DeviceID, bool Electronically, const std::string& CheckPackage,
-                                std::string& DocumentOutputParameters);
-    bool CashInOutcome(const std::string& DeviceID, const std::string& InputParameters, double Amount);
-    bool PrintXReport(const std::string& DeviceID, const std::string& InputParameters);
-    bool GetCurrentStatus(const std::string& DeviceID, const std::string& InputParameters,
-                          std::string& OutputParameters);
-    bool ReportCurrentStatusOfSettlements(const std::string& DeviceID, const std::string& InputParameters,
-                                          std::string& OutputParameters);
-    bool OpenCashDrawer(const std::string& DeviceID);
-    bool GetLineLength(const std::string& DeviceID, int& LineLength);
-    bool PrintCheckCopy(const std::string& DeviceID, const std::string& CheckNumber);
-    bool PrintTextDocument(const std::string& DeviceID, const std::string& DocumentPackage);
-    bool OpenSessionRegistrationKM(const std::string& DeviceID);
-    bool CloseSessionRegistrationKM(const std::string& DeviceID);
-    bool RequestKM(const std::string& DeviceID, const std::string& RequestKM, std::string& RequestKMResult);
-    bool GetProcessingKMResult(const std::string& DeviceID, std::string& ProcessingKMResult, int& RequestStatus);
-    bool ConfirmKM(const std::string& DeviceID, const std::string& RequestGUID, int ConfirmationType);
-    bool GetLocalizationPattern(std::string& LocalizationPattern);
-    bool SetLocalization(const std::string& LanguageCode, const std::string& LocalizationPattern);
-
-    int Get_vx_FormatVersion();
-    void Set_vx_FormatVersion(int value);
+    // One operation per member of the driver's 1C interface, from its
+    // member table: each gets the driver object, empties its out-values
+    // and passes the call on (some write a line to the log first), but
+    // GetInterfaceRevision (4004 when the object cannot be had or the call
+    // fails) and GetDescription (the add-in's own document; answers true).
+    // The property is Get_/Set_vx_FormatVersion.
+#define KELVO1C_IN(type, name) (In, type, name)
+#define KELVO1C_OUT(type, name) (Out, type, name)
+#define KELVO1C_METHOD(name, id, result, ...) KELVO1C_DECLARE(name, result, __VA_ARGS__);
+#define KELVO1C_PROPERTY(name, type, access, id) \
+    kelvo1c::Result##type Get_##name();           \
+    void Set_##name(kelvo1c::In##type value);
+#include "platform/kelvo/Kelvo1CMembers.def"
+#undef KELVO1C_IN
+#undef KELVO1C_OUT
 
     // Read from a main-class object that lives only for the call.
     std::string GetDriverVersion();
     void GetLogSettings(std::string& LogPath, bool& LogIsEnabled);
 
 private:
+    // The plain road of a member: the log line, then the call.
+    template <com::DispId Id, class R, class... P, class... A>
+    R Forward(R (TKelvo1C30::*method)(P...), A&&... args);
+    template <class... A>
+    void Trace(com::DispId id, const A&... args);
+    int Revision();
+    bool DescriptionDocument(std::string& DriverDescription);
+
     std::unique_ptr<TKelvo1C30> FDriver;
     TLogger FLogger{"TDriver30"};
 };

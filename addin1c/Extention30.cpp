@@ -9,8 +9,8 @@ using onec::V8Variant;
 
 namespace {
 
-template <bool (TExtention30::*Method)(V8Variant*, V8Variant*, int32_t, onec::HostConnection*)>
-bool Handler(TV8UserObject& self, V8Variant* retValue, V8Variant* params, int32_t count,
+template <bool (TExtention30::*Method)(V8Variant*, V8Variant*, long, onec::HostConnection*)>
+bool Handler(TV8UserObject& self, V8Variant* retValue, V8Variant* params, long count,
              onec::HostConnection* v8)
 {
     return (static_cast<TExtention30&>(self).*Method)(retValue, params, count, v8);
@@ -41,14 +41,14 @@ TV8UserObject* TExtention30::Create()
 TClassReg& TExtention30::Register()
 {
     TClassReg& reg = RegisterClass(&TExtention30::Create, BuildVariant::ComponentName, BuildVariant::ComponentName);
-#define EXTENTION30_REGISTER(name, loc, count) reg.AddFunc(u## #name, loc, &Handler<&TExtention30::name>, count);
-    EXTENTION30_METHODS(EXTENTION30_REGISTER)
-#undef EXTENTION30_REGISTER
+#define KELVO1C_HOST(name, russian, count) \
+    reg.AddFunc(u## #name, u"" russian, &Handler<&TExtention30::name>, count);
+#include "platform/kelvo/Kelvo1CMembers.def"
     return reg;
 }
 
 template <class F>
-bool TExtention30::Road(const std::string& countLine, int required, int32_t count, F&& work)
+bool TExtention30::Road(const std::string& countLine, long required, long count, F&& work)
 {
     try {
         FLogger.Debug(countLine + std::to_string(count));
@@ -76,7 +76,7 @@ void TExtention30::SetReturnBool(V8Variant* v, bool value)
 
 // ---- Methods with a road of their own ---------------------------------------------
 
-bool TExtention30::GetInterfaceRevision(V8Variant* retValue, V8Variant*, int32_t count, onec::HostConnection*)
+bool TExtention30::GetInterfaceRevision(V8Variant* retValue, V8Variant*, long count, onec::HostConnection*)
 {
     try {
         FDriver.Set_vx_FormatVersion(BuildVariant::FormatVersionGetInterfaceRevision);
@@ -90,7 +90,7 @@ bool TExtention30::GetInterfaceRevision(V8Variant* retValue, V8Variant*, int32_t
     return true;
 }
 
-bool TExtention30::GetDescription(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::GetDescription(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     try {
         FDriver.Set_vx_FormatVersion(BuildVariant::FormatVersionGetDescription);
@@ -107,7 +107,7 @@ bool TExtention30::GetDescription(V8Variant* retValue, V8Variant* params, int32_
     });
 }
 
-bool TExtention30::GetLastError(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::GetLastError(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("GetLastError"), 1, count, [&] {
         std::string text;
@@ -117,17 +117,17 @@ bool TExtention30::GetLastError(V8Variant* retValue, V8Variant* params, int32_t 
     });
 }
 
-bool TExtention30::GetLocalizationPattern(V8Variant*, V8Variant*, int32_t, onec::HostConnection*)
+bool TExtention30::GetLocalizationPattern(V8Variant*, V8Variant*, long, onec::HostConnection*)
 {
     return true;
 }
 
-bool TExtention30::SetLocalization(V8Variant*, V8Variant*, int32_t, onec::HostConnection*)
+bool TExtention30::SetLocalization(V8Variant*, V8Variant*, long, onec::HostConnection*)
 {
     return true;
 }
 
-bool TExtention30::ProcessCheck(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::ProcessCheck(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     try {
         FDriver.Set_vx_FormatVersion(BuildVariant::FormatVersionProcessCheck);
@@ -144,7 +144,7 @@ bool TExtention30::ProcessCheck(V8Variant* retValue, V8Variant* params, int32_t 
     });
 }
 
-bool TExtention30::ProcessCorrectionCheck(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::ProcessCorrectionCheck(V8Variant* retValue, V8Variant* params, long count,
                                           onec::HostConnection*)
 {
     return Road("ProcessCorrectionCheck v4.4.ParamCount = ", 3, count, [&] {
@@ -161,7 +161,7 @@ bool TExtention30::ProcessCorrectionCheck(V8Variant* retValue, V8Variant* params
 
 // ---- The common road -----------------------------------------------------------------
 
-bool TExtention30::GetParameters(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::GetParameters(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("GetParameters"), 1, count, [&] {
         std::string table;
@@ -172,14 +172,16 @@ bool TExtention30::GetParameters(V8Variant* retValue, V8Variant* params, int32_t
     });
 }
 
-bool TExtention30::SetParameter(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::SetParameter(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("SetParameter"), 2, count, [&] {
-        SetReturnBool(retValue, FDriver.SetParameter(InText(params, 0, "Name"), InText(params, 1, "Value")));
+        // The value reaches the driver as a variant holding its text.
+        SetReturnBool(retValue,
+                      FDriver.SetParameter(InText(params, 0, "Name"), com::OleVariant(InText(params, 1, "Value"))));
     });
 }
 
-bool TExtention30::Open(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::Open(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("Open"), 1, count, [&] {
         std::string id;
@@ -189,13 +191,13 @@ bool TExtention30::Open(V8Variant* retValue, V8Variant* params, int32_t count, o
     });
 }
 
-bool TExtention30::Close(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::Close(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("Close"), 1, count,
                 [&] { SetReturnBool(retValue, FDriver.Close(InText(params, 0, "DeviceID"))); });
 }
 
-bool TExtention30::DeviceTest(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::DeviceTest(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("DeviceTest"), 2, count, [&] {
         std::string description, demo;
@@ -206,7 +208,7 @@ bool TExtention30::DeviceTest(V8Variant* retValue, V8Variant* params, int32_t co
     });
 }
 
-bool TExtention30::GetAdditionalActions(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::GetAdditionalActions(V8Variant* retValue, V8Variant* params, long count,
                                         onec::HostConnection*)
 {
     return Road(CountLine("GetAdditionalActions"), 1, count, [&] {
@@ -217,13 +219,13 @@ bool TExtention30::GetAdditionalActions(V8Variant* retValue, V8Variant* params, 
     });
 }
 
-bool TExtention30::DoAdditionalAction(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::DoAdditionalAction(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("DoAdditionalAction"), 1, count,
                 [&] { SetReturnBool(retValue, FDriver.DoAdditionalAction(InText(params, 0, "ActionName"))); });
 }
 
-bool TExtention30::EquipmentParameters(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::EquipmentParameters(V8Variant* retValue, V8Variant* params, long count,
                                        onec::HostConnection*)
 {
     return Road(CountLine("EquipmentParameters"), 2, count, [&] {
@@ -234,7 +236,7 @@ bool TExtention30::EquipmentParameters(V8Variant* retValue, V8Variant* params, i
     });
 }
 
-bool TExtention30::ConnectEquipment(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::ConnectEquipment(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("ConnectEquipment"), 3, count, [&] {
         std::string id;
@@ -245,14 +247,14 @@ bool TExtention30::ConnectEquipment(V8Variant* retValue, V8Variant* params, int3
     });
 }
 
-bool TExtention30::DisconnectEquipment(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::DisconnectEquipment(V8Variant* retValue, V8Variant* params, long count,
                                        onec::HostConnection*)
 {
     return Road(CountLine("DisconnectEquipment"), 1, count,
                 [&] { SetReturnBool(retValue, FDriver.DisconnectEquipment(InText(params, 0, "DeviceID"))); });
 }
 
-bool TExtention30::EquipmentTest(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::EquipmentTest(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("EquipmentTest"), 3, count, [&] {
         std::string description, demo;
@@ -266,7 +268,7 @@ bool TExtention30::EquipmentTest(V8Variant* retValue, V8Variant* params, int32_t
     });
 }
 
-bool TExtention30::EquipmentAutoSetup(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::EquipmentAutoSetup(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("EquipmentAutoSetup"), 5, count, [&] {
         std::string type, found;
@@ -279,7 +281,7 @@ bool TExtention30::EquipmentAutoSetup(V8Variant* retValue, V8Variant* params, in
     });
 }
 
-bool TExtention30::SetApplicationInformation(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::SetApplicationInformation(V8Variant* retValue, V8Variant* params, long count,
                                              onec::HostConnection*)
 {
     return Road(CountLine("SetApplicationInformation"), 1, count, [&] {
@@ -287,7 +289,7 @@ bool TExtention30::SetApplicationInformation(V8Variant* retValue, V8Variant* par
     });
 }
 
-bool TExtention30::GetDataKKT(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::GetDataKKT(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("GetDataKKT"), 2, count, [&] {
         std::string table;
@@ -297,7 +299,7 @@ bool TExtention30::GetDataKKT(V8Variant* retValue, V8Variant* params, int32_t co
     });
 }
 
-bool TExtention30::OperationFN(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::OperationFN(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("OperationFN"), 3, count, [&] {
         SetReturnBool(retValue, FDriver.OperationFN(InText(params, 0, "DeviceID"),
@@ -306,7 +308,7 @@ bool TExtention30::OperationFN(V8Variant* retValue, V8Variant* params, int32_t c
     });
 }
 
-bool TExtention30::OpenShift(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::OpenShift(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("OpenShift"), 3, count, [&] {
         std::string out;
@@ -316,7 +318,7 @@ bool TExtention30::OpenShift(V8Variant* retValue, V8Variant* params, int32_t cou
     });
 }
 
-bool TExtention30::CloseShift(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::CloseShift(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("CloseShift"), 3, count, [&] {
         std::string out;
@@ -326,7 +328,7 @@ bool TExtention30::CloseShift(V8Variant* retValue, V8Variant* params, int32_t co
     });
 }
 
-bool TExtention30::PrintTextDocument(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::PrintTextDocument(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("PrintTextDocument"), 2, count, [&] {
         const std::string id = InText(params, 0, "DeviceID");
@@ -337,7 +339,7 @@ bool TExtention30::PrintTextDocument(V8Variant* retValue, V8Variant* params, int
     });
 }
 
-bool TExtention30::CashInOutcome(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::CashInOutcome(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("CashInOutcome"), 3, count, [&] {
         SetReturnBool(retValue, FDriver.CashInOutcome(InText(params, 0, "DeviceID"),
@@ -346,7 +348,7 @@ bool TExtention30::CashInOutcome(V8Variant* retValue, V8Variant* params, int32_t
     });
 }
 
-bool TExtention30::PrintXReport(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::PrintXReport(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("PrintXReport"), 2, count, [&] {
         SetReturnBool(retValue,
@@ -354,7 +356,7 @@ bool TExtention30::PrintXReport(V8Variant* retValue, V8Variant* params, int32_t 
     });
 }
 
-bool TExtention30::PrintCheckCopy(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::PrintCheckCopy(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("PrintCheckCopy"), 2, count, [&] {
         SetReturnBool(retValue,
@@ -362,7 +364,7 @@ bool TExtention30::PrintCheckCopy(V8Variant* retValue, V8Variant* params, int32_
     });
 }
 
-bool TExtention30::GetCurrentStatus(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::GetCurrentStatus(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("GetCurrentStatus"), 3, count, [&] {
         std::string out;
@@ -372,7 +374,7 @@ bool TExtention30::GetCurrentStatus(V8Variant* retValue, V8Variant* params, int3
     });
 }
 
-bool TExtention30::ReportCurrentStatusOfSettlements(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::ReportCurrentStatusOfSettlements(V8Variant* retValue, V8Variant* params, long count,
                                                     onec::HostConnection*)
 {
     return Road(CountLine("ReportCurrentStatusOfSettlements"), 3, count, [&] {
@@ -384,13 +386,13 @@ bool TExtention30::ReportCurrentStatusOfSettlements(V8Variant* retValue, V8Varia
     });
 }
 
-bool TExtention30::OpenCashDrawer(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::OpenCashDrawer(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("OpenCashDrawer"), 1, count,
                 [&] { SetReturnBool(retValue, FDriver.OpenCashDrawer(InText(params, 0, "DeviceID"))); });
 }
 
-bool TExtention30::GetLineLength(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::GetLineLength(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("GetLineLength"), 2, count, [&] {
         int length = 0;
@@ -400,7 +402,7 @@ bool TExtention30::GetLineLength(V8Variant* retValue, V8Variant* params, int32_t
     });
 }
 
-bool TExtention30::OpenSessionRegistrationKM(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::OpenSessionRegistrationKM(V8Variant* retValue, V8Variant* params, long count,
                                              onec::HostConnection*)
 {
     return Road(CountLine("OpenSessionRegistrationKM"), 1, count, [&] {
@@ -408,7 +410,7 @@ bool TExtention30::OpenSessionRegistrationKM(V8Variant* retValue, V8Variant* par
     });
 }
 
-bool TExtention30::CloseSessionRegistrationKM(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::CloseSessionRegistrationKM(V8Variant* retValue, V8Variant* params, long count,
                                               onec::HostConnection*)
 {
     return Road(CountLine("CloseSessionRegistrationKM"), 1, count, [&] {
@@ -416,7 +418,7 @@ bool TExtention30::CloseSessionRegistrationKM(V8Variant* retValue, V8Variant* pa
     });
 }
 
-bool TExtention30::RequestKM(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::RequestKM(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("RequestKM"), 3, count, [&] {
         std::string out;
@@ -426,7 +428,7 @@ bool TExtention30::RequestKM(V8Variant* retValue, V8Variant* params, int32_t cou
     });
 }
 
-bool TExtention30::GetProcessingKMResult(V8Variant* retValue, V8Variant* params, int32_t count,
+bool TExtention30::GetProcessingKMResult(V8Variant* retValue, V8Variant* params, long count,
                                          onec::HostConnection*)
 {
     return Road(CountLine("GetProcessingKMResult"), 3, count, [&] {
@@ -439,7 +441,7 @@ bool TExtention30::GetProcessingKMResult(V8Variant* retValue, V8Variant* params,
     });
 }
 
-bool TExtention30::ConfirmKM(V8Variant* retValue, V8Variant* params, int32_t count, onec::HostConnection*)
+bool TExtention30::ConfirmKM(V8Variant* retValue, V8Variant* params, long count, onec::HostConnection*)
 {
     return Road(CountLine("ConfirmKM"), 3, count, [&] {
         SetReturnBool(retValue, FDriver.ConfirmKM(InText(params, 0, "DeviceID"), InText(params, 1, "RequestGUID"),

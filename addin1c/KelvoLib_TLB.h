@@ -7,6 +7,7 @@
 // status) raises EOleException with the driver's text. Texts are UTF-8.
 // Plain C++: the add-in links no Qt.
 
+#include "addin1c/Kelvo1CSignature.h"
 #include "platform/com/Dispatch.h"
 
 #include <cstdint>
@@ -28,52 +29,16 @@ public:
     std::shared_ptr<com::IDispatchObject> GetControlInterface();
     const std::string& ClassId() const { return FClassId; }
 
-    int GetInterfaceRevision();
-    bool GetDescription(std::string& DriverDescription);
-    int GetLastError(std::string& ErrorDescription);
-    bool GetParameters(std::string& TableParameters);
-    bool SetParameter(const std::string& Name, const com::OleVariant& Value);
-    bool Open(std::string& DeviceID);
-    bool Close(const std::string& DeviceID);
-    bool DeviceTest(std::string& Description, std::string& DemoModeIsActivated);
-    bool EquipmentParameters(const std::string& EquipmentType, std::string& TableParameters);
-    bool ConnectEquipment(std::string& DeviceID, const std::string& EquipmentType,
-                          const std::string& ConnectionParameters);
-    bool DisconnectEquipment(const std::string& DeviceID);
-    bool EquipmentTest(const std::string& EquipmentType, const std::string& ConnectionParameters,
-                       std::string& Description, std::string& DemoModeIsActivated);
-    bool EquipmentAutoSetup(std::string& EquipmentType, const std::string& ConnectionParams1,
-                            std::string& ConnectionParams2, bool ShowAutoSetupWindow, int64_t Timeout);
-    bool SetApplicationInformation(const std::string& ApplicationSettings);
-    bool GetAdditionalActions(std::string& TableActions);
-    bool DoAdditionalAction(const std::string& ActionName);
-    bool GetDataKKT(const std::string& DeviceID, std::string& TableParametersKKT);
-    bool OperationFN(const std::string& DeviceID, int OperationType, const std::string& ParametersFiscal);
-    bool OpenShift(const std::string& DeviceID, const std::string& InputParameters, std::string& OutputParameters);
-    bool CloseShift(const std::string& DeviceID, const std::string& InputParameters, std::string& OutputParameters);
-    bool ProcessCheck(const std::string& DeviceID, bool Electronically, const std::string& CheckPackage,
-                      std::string& DocumentOutputParameters);
-    bool ProcessCorrectionCheck(const std::string& DeviceID, bool Electronically, const std::string& CheckPackage,
-                                std::string& DocumentOutputParameters);
-    bool CashInOutcome(const std::string& DeviceID, const std::string& InputParameters, double Amount);
-    bool PrintXReport(const std::string& DeviceID, const std::string& InputParameters);
-    bool GetCurrentStatus(const std::string& DeviceID, const std::string& InputParameters,
-                          std::string& OutputParameters);
-    bool ReportCurrentStatusOfSettlements(const std::string& DeviceID, const std::string& InputParameters,
-                                          std::string& OutputParameters);
-    bool OpenCashDrawer(const std::string& DeviceID);
-    bool GetLineLength(const std::string& DeviceID, int& LineLength);
-    bool PrintCheckCopy(const std::string& DeviceID, const std::string& CheckNumber);
-    bool PrintTextDocument(const std::string& DeviceID, const std::string& DocumentPackage);
-    int vx_FormatVersion();
-    void setvx_FormatVersion(int value);
-    bool OpenSessionRegistrationKM(const std::string& DeviceID);
-    bool CloseSessionRegistrationKM(const std::string& DeviceID);
-    bool RequestKM(const std::string& DeviceID, const std::string& RequestKM, std::string& RequestKMResult);
-    bool GetProcessingKMResult(const std::string& DeviceID, std::string& ProcessingKMResult, int& RequestStatus);
-    bool ConfirmKM(const std::string& DeviceID, const std::string& RequestGUID, int ConfirmationType);
-    bool GetLocalizationPattern(std::string& LocalizationPattern);
-    bool SetLocalization(const std::string& LanguageCode, const std::string& LocalizationPattern);
+    // The interface's members, from the driver's 1C member table.
+#define KELVO1C_IN(type, name) (In, type, name)
+#define KELVO1C_OUT(type, name) (Out, type, name)
+#define KELVO1C_METHOD(name, id, result, ...) KELVO1C_DECLARE(name, result, __VA_ARGS__);
+#define KELVO1C_PROPERTY(name, type, access, id) \
+    kelvo1c::Result##type name();                \
+    void set##name(kelvo1c::In##type value);
+#include "platform/kelvo/Kelvo1CMembers.def"
+#undef KELVO1C_IN
+#undef KELVO1C_OUT
 
 protected:
     // Gives the object its class identifier (the configured 1C class).
@@ -84,8 +49,10 @@ private:
     // Calls a method with its arguments in the interface's order; outs are
     // written back into args.
     com::OleVariant Call(com::DispId id, std::vector<com::OleVariant>& args);
-    bool CallBool(com::DispId id, std::vector<com::OleVariant>& args);
-    int CallInt(com::DispId id, std::vector<com::OleVariant>& args);
+    // Calls a method with its parameters as InArg/OutArg wrappers and
+    // checks the result's type.
+    template <class R, class... P>
+    R Invoke(com::DispId id, P... params);
 
     std::string FClassId;
     std::shared_ptr<com::IDispatchObject> FObject;

@@ -70,7 +70,7 @@ void TDefParamList::AddAString(int number, std::string_view text)
     v.Value.Str.Length = static_cast<uint32_t>(text.size());
 }
 
-const onec::V8Variant* TDefParamList::Find(int num) const
+const onec::V8Variant* TDefParamList::Find(long num) const
 {
     for (const TDefParamValue& value : FValues)
         if (value.Num == num) return &value.Value;
@@ -129,13 +129,13 @@ int TClassReg::FindProp(std::u16string_view name) const
     return -1;
 }
 
-const TMethReg* TClassReg::Method(int index) const
+const TMethReg* TClassReg::Method(long index) const
 {
     if (index < 0 || index >= MethCount()) return nullptr;
     return MethList[static_cast<size_t>(index)].get();
 }
 
-const TPropReg* TClassReg::Prop(int index) const
+const TPropReg* TClassReg::Prop(long index) const
 {
     if (index < 0 || index >= PropCount()) return nullptr;
     return PropList[static_cast<size_t>(index)].get();
@@ -219,15 +219,15 @@ int32_t TruncToInt(double value)
 
 } // namespace
 
-void* TV8UserObject::HostAlloc(uint32_t bytes)
+ONEC_HOST_CALL void* TV8UserObject::HostAlloc(unsigned long bytes)
 {
-    if (!V8MM || !V8MM->Ops || !V8MM->Ops->AllocMemory) return nullptr;
+    if (!V8MM) return nullptr;
     void* block = nullptr;
-    if (!V8MM->Ops->AllocMemory(V8MM, &block, bytes)) return nullptr;
+    if (!V8MM->AllocMemory(&block, bytes)) return nullptr;
     return block;
 }
 
-void TV8UserObject::V8ClearVar(V8Variant* v)
+ONEC_HOST_CALL void TV8UserObject::V8ClearVar(V8Variant* v)
 {
     if (!v) return;
     switch (onec::TypeOf(*v)) {
@@ -237,12 +237,11 @@ void TV8UserObject::V8ClearVar(V8Variant* v)
         // The text and blob pointers share one place in the value part.
         void* block = onec::TypeOf(*v) == onec::vtPWStr ? static_cast<void*>(v->Value.WStr.Data)
                                                         : static_cast<void*>(v->Value.Str.Data);
-        if (block && V8MM && V8MM->Ops && V8MM->Ops->FreeMemory) V8MM->Ops->FreeMemory(V8MM, &block);
+        if (block && V8MM) V8MM->FreeMemory(&block);
         break;
     }
     case onec::vtInterface:
-        if (onec::HostUnknown* object = v->Value.Iface.Object; object && object->Ops && object->Ops->Release)
-            object->Ops->Release(object);
+        if (onec::HostUnknown* object = v->Value.Iface.Object) object->Release();
         break;
     default:
         break;
@@ -503,20 +502,13 @@ void EnableAddinLog()
     log.SetEnabled(true);
 }
 
-// Each interface of a host object finds its component four words further.
-template <class Intf>
-TV8UserObject& Component(Intf* self)
-{
-    return *static_cast<TV8UserObject*>(reinterpret_cast<void* const*>(self)[4]);
-}
-
-void ReportError(TV8UserObject& object, std::string_view message) noexcept
+ONEC_HOST_CALL void ReportError(TV8UserObject& object, std::string_view message) noexcept
 {
     try {
         onec::HostConnection* v8 = object.V8;
-        if (!v8 || !v8->Ops || !v8->Ops->AddError) return;
+        if (!v8) return;
         const std::u16string description = rtl::Utf8ToUtf16(message);
-        v8->Ops->AddError(v8, onec::MessageFail, ErrorSource, description.c_str(), onec::StatusFail);
+        v8->AddError(onec::MessageFail, ErrorSource, description.c_str(), onec::StatusFail);
     } catch (...) {
     }
 }
@@ -546,232 +538,207 @@ R Guarded(R failed, F&& call) noexcept
     }
 }
 
-const TMethReg* MethodOf(TV8UserObject& object, int32_t index)
-{
-    return object.ClassReg ? object.ClassReg->Method(index) : nullptr;
-}
-
-const TPropReg* PropOf(TV8UserObject& object, int32_t index)
-{
-    return object.ClassReg ? object.ClassReg->Prop(index) : nullptr;
-}
-
-char16_t* HostName(TV8UserObject& object, const std::u16string& english, const std::u16string& russian,
-                   int32_t alias)
-{
-    char16_t* name = nullptr;
-    if (!object.CopyToHostString(alias == 0 ? english : russian, &name)) return nullptr;
-    return name;
-}
-
-bool OpInit(onec::InitDone* self, onec::HostConnection* connection)
-{
-    return Guarded(false, [&] {
-        TV8UserObject& object = Component(self);
-        object.V8 = connection;
-        return object.Init();
-    });
-}
-
-bool OpSetMemManager(onec::InitDone* self, onec::HostMemoryManager* memory)
-{
-    return Guarded(false, [&] {
-        TV8UserObject& object = Component(self);
-        object.V8MM = memory;
-        return object.SetMemManager();
-    });
-}
-
-int32_t OpGetInfo(onec::InitDone* self)
-{
-    return Guarded(int32_t(0), [&] { return Component(self).GetInfo(); });
-}
-
-void OpDone(onec::InitDone* self)
-{
-    Guarded(0, [&] {
-        Component(self).Done();
-        return 0;
-    });
-}
-
-bool OpRegisterExtensionAs(onec::LanguageExtender* self, char16_t** name)
-{
-    return Guarded(false, [&] {
-        TV8UserObject& object = Component(self);
-        return object.ClassReg && object.CopyToHostString(object.ClassReg->RegisterExtensionAs, name);
-    });
-}
-
-int32_t OpGetNProps(onec::LanguageExtender* self)
-{
-    TV8UserObject& object = Component(self);
-    return object.ClassReg ? object.ClassReg->PropCount() : 0;
-}
-
-int32_t OpFindProp(onec::LanguageExtender* self, const char16_t* name)
-{
-    TV8UserObject& object = Component(self);
-    if (!name || !object.ClassReg) return -1;
-    return object.ClassReg->FindProp(name);
-}
-
-char16_t* OpGetPropName(onec::LanguageExtender* self, int32_t index, int32_t alias)
-{
-    return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
-        TV8UserObject& object = Component(self);
-        const TPropReg* prop = PropOf(object, index);
-        return prop ? HostName(object, prop->PropName, prop->PropNameLoc, alias) : nullptr;
-    });
-}
-
-bool PropCall(onec::LanguageExtender* self, int32_t index, onec::V8Variant* value, bool read)
-{
-    TV8UserObject& object = Component(self);
-    const TPropReg* prop = PropOf(object, index);
-    if (!prop || !prop->PropGetSet || !value) return false;
-    return Captured(object, [&] { return prop->PropGetSet(object, value, read, object.V8); });
-}
-
-bool OpGetPropVal(onec::LanguageExtender* self, int32_t index, onec::V8Variant* value)
-{
-    return PropCall(self, index, value, true);
-}
-
-bool OpSetPropVal(onec::LanguageExtender* self, int32_t index, onec::V8Variant* value)
-{
-    return PropCall(self, index, value, false);
-}
-
-bool OpIsPropReadable(onec::LanguageExtender* self, int32_t index)
-{
-    const TPropReg* prop = PropOf(Component(self), index);
-    return prop && prop->IsReadable;
-}
-
-bool OpIsPropWritable(onec::LanguageExtender* self, int32_t index)
-{
-    const TPropReg* prop = PropOf(Component(self), index);
-    return prop && prop->IsWritable;
-}
-
-int32_t OpGetNMethods(onec::LanguageExtender* self)
-{
-    TV8UserObject& object = Component(self);
-    return object.ClassReg ? object.ClassReg->MethCount() : 0;
-}
-
-int32_t OpFindMethod(onec::LanguageExtender* self, const char16_t* name)
-{
-    return Guarded(int32_t(-1), [&] {
-        TV8UserObject& object = Component(self);
-        if (!name || !object.ClassReg) return int32_t(-1);
-        const int32_t index = object.ClassReg->FindMethod(name);
-        GlobalLogger().Debug("_FindMethod: " + std::to_string(index));
-        return index;
-    });
-}
-
-char16_t* OpGetMethodName(onec::LanguageExtender* self, int32_t index, int32_t alias)
-{
-    return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
-        EnableAddinLog();
-        GlobalLogger().Debug("_GetMethodName " + std::to_string(index));
-        TV8UserObject& object = Component(self);
-        const TMethReg* method = MethodOf(object, index);
-        return method ? HostName(object, method->MethName, method->MethNameLoc, alias) : nullptr;
-    });
-}
-
-int32_t OpGetNParams(onec::LanguageExtender* self, int32_t index)
-{
-    const TMethReg* method = MethodOf(Component(self), index);
-    return method ? method->ParamCount : 0;
-}
-
-bool OpGetParamDefValue(onec::LanguageExtender* self, int32_t methodIndex, int32_t param,
-                        onec::V8Variant* value)
-{
-    return Guarded(false, [&] {
-        TV8UserObject& object = Component(self);
-        const TMethReg* method = MethodOf(object, methodIndex);
-        const onec::V8Variant* def = method ? method->DefParams.Find(param) : nullptr;
-        if (!def || !value) return false;
-        // Registered texts are ours: the host gets its own copy to free.
-        switch (onec::TypeOf(*def)) {
-        case onec::vtPWStr:
-            return object.V8SetWString(value, std::u16string_view(def->Value.WStr.Data, def->Value.WStr.Length));
-        case onec::vtPStr:
-            return object.V8SetString(value, std::string_view(def->Value.Str.Data, def->Value.Str.Length));
-        default:
-            object.V8ClearVar(value);
-            *value = *def;
-            return true;
-        }
-    });
-}
-
-bool OpHasRetVal(onec::LanguageExtender* self, int32_t index)
-{
-    const TMethReg* method = MethodOf(Component(self), index);
-    return method && method->IsFunction;
-}
-
 // A host that passes no parameter array passes no parameters.
-int32_t ParamCount(onec::V8Variant* params, int32_t count)
+long ParamCount(onec::V8Variant* params, long count)
 {
     return params && count > 0 ? count : 0;
 }
 
-bool OpCallAsProc(onec::LanguageExtender* self, int32_t index, onec::V8Variant* params, int32_t count)
-{
-    TV8UserObject& object = Component(self);
-    const TMethReg* method = MethodOf(object, index);
-    if (!method) return false;
-    count = ParamCount(params, count);
-    return Captured(object, [&] {
-        if (const auto* proc = std::get_if<TV8ProcHandler>(&method->Execute))
-            return *proc && (*proc)(object, params, count, object.V8);
-        const auto func = std::get<TV8FuncHandler>(method->Execute);
-        if (!func) return false;
-        onec::V8Variant scratch{};
-        struct Drop {
-            TV8UserObject& object;
-            onec::V8Variant& v;
-            ~Drop() { object.V8ClearVar(&v); }
-        } drop{object, scratch};
-        return func(object, &scratch, params, count, object.V8);
-    });
-}
+// The object the host holds: the three interfaces of one component, which
+// it owns. Every entry answers from the component and its registration.
+class TV8HostObject final : public onec::HostObject {
+public:
+    explicit TV8HostObject(std::unique_ptr<TV8UserObject> component) : FComponent(std::move(component)) {}
 
-bool OpCallAsFunc(onec::LanguageExtender* self, int32_t index, onec::V8Variant* retValue,
-                  onec::V8Variant* params, int32_t count)
-{
-    TV8UserObject& object = Component(self);
-    const TMethReg* method = MethodOf(object, index);
-    if (!method || !retValue) return false;
-    const auto* func = std::get_if<TV8FuncHandler>(&method->Execute);
-    if (!func || !*func) return false;
-    count = ParamCount(params, count);
-    return Captured(object, [&] { return (*func)(object, retValue, params, count, object.V8); });
-}
+    // Initialisation.
+    bool Init(onec::HostConnection* connection) override
+    {
+        return Guarded(false, [&] {
+            FComponent->V8 = connection;
+            return FComponent->Init();
+        });
+    }
 
-void OpSetLocale(onec::LocaleIntf* self, const char16_t* locale)
-{
-    Guarded(0, [&] {
-        TV8UserObject& object = Component(self);
-        object.locale = locale ? locale : u"";
-        object.SetLocale();
-        return 0;
-    });
-}
+    bool setMemManager(onec::HostMemoryManager* memory) override
+    {
+        return Guarded(false, [&] {
+            FComponent->V8MM = memory;
+            return FComponent->SetMemManager();
+        });
+    }
 
-constinit const onec::OperationTable Operations = {
-    {nullptr, OpInit, OpSetMemManager, OpGetInfo, OpDone},
-    {nullptr, OpRegisterExtensionAs, OpGetNProps, OpFindProp, OpGetPropName, OpGetPropVal, OpSetPropVal,
-     OpIsPropReadable, OpIsPropWritable, OpGetNMethods, OpFindMethod, OpGetMethodName, OpGetNParams,
-     OpGetParamDefValue, OpHasRetVal, OpCallAsProc, OpCallAsFunc},
-    {nullptr, OpSetLocale},
+    long GetInfo() override
+    {
+        return Guarded(0L, [&] { return FComponent->GetInfo(); });
+    }
+
+    void Done() override
+    {
+        Guarded(0, [&] {
+            FComponent->Done();
+            return 0;
+        });
+    }
+
+    // Language extension.
+    bool RegisterExtensionAs(char16_t** name) override
+    {
+        return Guarded(false, [&] {
+            const TClassReg* reg = FComponent->ClassReg;
+            return reg && FComponent->CopyToHostString(reg->RegisterExtensionAs, name);
+        });
+    }
+
+    long GetNProps() override { return Reg() ? Reg()->PropCount() : 0; }
+
+    long FindProp(const char16_t* name) override
+    {
+        if (!name || !Reg()) return -1;
+        return Reg()->FindProp(name);
+    }
+
+    char16_t* GetPropName(long index, long alias) override
+    {
+        return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
+            const TPropReg* prop = PropOf(index);
+            return prop ? HostName(prop->PropName, prop->PropNameLoc, alias) : nullptr;
+        });
+    }
+
+    bool GetPropVal(long index, onec::V8Variant* value) override { return PropCall(index, value, true); }
+    bool SetPropVal(long index, onec::V8Variant* value) override { return PropCall(index, value, false); }
+
+    bool IsPropReadable(long index) override
+    {
+        const TPropReg* prop = PropOf(index);
+        return prop && prop->IsReadable;
+    }
+
+    bool IsPropWritable(long index) override
+    {
+        const TPropReg* prop = PropOf(index);
+        return prop && prop->IsWritable;
+    }
+
+    long GetNMethods() override { return Reg() ? Reg()->MethCount() : 0; }
+
+    long FindMethod(const char16_t* name) override
+    {
+        return Guarded(-1L, [&] {
+            if (!name || !Reg()) return -1L;
+            const long index = Reg()->FindMethod(name);
+            GlobalLogger().Debug("_FindMethod: " + std::to_string(index));
+            return index;
+        });
+    }
+
+    char16_t* GetMethodName(long index, long alias) override
+    {
+        return Guarded(static_cast<char16_t*>(nullptr), [&]() -> char16_t* {
+            EnableAddinLog();
+            GlobalLogger().Debug("_GetMethodName " + std::to_string(index));
+            const TMethReg* method = MethodOf(index);
+            return method ? HostName(method->MethName, method->MethNameLoc, alias) : nullptr;
+        });
+    }
+
+    long GetNParams(long index) override
+    {
+        const TMethReg* method = MethodOf(index);
+        return method ? method->ParamCount : 0;
+    }
+
+    bool GetParamDefValue(long methodIndex, long param, onec::V8Variant* value) override
+    {
+        return Guarded(false, [&] {
+            const TMethReg* method = MethodOf(methodIndex);
+            const onec::V8Variant* def = method ? method->DefParams.Find(param) : nullptr;
+            if (!def || !value) return false;
+            TV8UserObject& object = *FComponent;
+            // Registered texts are ours: the host gets its own copy to free.
+            switch (onec::TypeOf(*def)) {
+            case onec::vtPWStr:
+                return object.V8SetWString(value,
+                                           std::u16string_view(def->Value.WStr.Data, def->Value.WStr.Length));
+            case onec::vtPStr:
+                return object.V8SetString(value, std::string_view(def->Value.Str.Data, def->Value.Str.Length));
+            default:
+                object.V8ClearVar(value);
+                *value = *def;
+                return true;
+            }
+        });
+    }
+
+    bool HasRetVal(long index) override
+    {
+        const TMethReg* method = MethodOf(index);
+        return method && method->IsFunction;
+    }
+
+    bool CallAsProc(long index, onec::V8Variant* params, long count) override
+    {
+        const TMethReg* method = MethodOf(index);
+        if (!method) return false;
+        count = ParamCount(params, count);
+        TV8UserObject& object = *FComponent;
+        return Captured(object, [&] {
+            if (const auto* proc = std::get_if<TV8ProcHandler>(&method->Execute))
+                return *proc && (*proc)(object, params, count, object.V8);
+            const auto func = std::get<TV8FuncHandler>(method->Execute);
+            if (!func) return false;
+            onec::V8Variant scratch{};
+            struct Drop {
+                TV8UserObject& object;
+                onec::V8Variant& v;
+                ~Drop() { object.V8ClearVar(&v); }
+            } drop{object, scratch};
+            return func(object, &scratch, params, count, object.V8);
+        });
+    }
+
+    bool CallAsFunc(long index, onec::V8Variant* retValue, onec::V8Variant* params, long count) override
+    {
+        const TMethReg* method = MethodOf(index);
+        if (!method || !retValue) return false;
+        const auto* func = std::get_if<TV8FuncHandler>(&method->Execute);
+        if (!func || !*func) return false;
+        count = ParamCount(params, count);
+        TV8UserObject& object = *FComponent;
+        return Captured(object, [&] { return (*func)(object, retValue, params, count, object.V8); });
+    }
+
+    // Locale.
+    void SetLocale(const char16_t* locale) override
+    {
+        Guarded(0, [&] {
+            FComponent->locale = locale ? locale : u"";
+            FComponent->SetLocale();
+            return 0;
+        });
+    }
+
+private:
+    const TClassReg* Reg() const { return FComponent->ClassReg; }
+    const TMethReg* MethodOf(long index) const { return Reg() ? Reg()->Method(index) : nullptr; }
+    const TPropReg* PropOf(long index) const { return Reg() ? Reg()->Prop(index) : nullptr; }
+
+    char16_t* HostName(const std::u16string& english, const std::u16string& russian, long alias)
+    {
+        char16_t* name = nullptr;
+        if (!FComponent->CopyToHostString(alias == 0 ? english : russian, &name)) return nullptr;
+        return name;
+    }
+
+    bool PropCall(long index, onec::V8Variant* value, bool read)
+    {
+        const TPropReg* prop = PropOf(index);
+        if (!prop || !prop->PropGetSet || !value) return false;
+        TV8UserObject& object = *FComponent;
+        return Captured(object, [&] { return prop->PropGetSet(object, value, read, object.V8); });
+    }
+
+    std::unique_ptr<TV8UserObject> FComponent;
 };
 
 } // namespace
@@ -783,30 +750,22 @@ ONEC_EXPORT const char16_t* GetClassNames()
     return Guarded(static_cast<const char16_t*>(u""), [] { return ClassRegList().ClassNames(); });
 }
 
-ONEC_EXPORT int32_t GetClassObject(const char16_t* name, onec::HostObject** object)
+ONEC_EXPORT long GetClassObject(const char16_t* name, onec::HostObject** object)
 {
     if (!name || !object) return 0;
-    return Guarded(int32_t(0), [&] {
+    return Guarded(0L, [&] {
         const TClassReg* reg = ClassRegList().Find(name);
-        if (!reg || !reg->UserClass) return int32_t(0);
+        if (!reg || !reg->UserClass) return 0L;
         std::unique_ptr<TV8UserObject> component(reg->UserClass());
-        if (!component) return int32_t(0);
+        if (!component) return 0L;
         component->ClassReg = reg;
-        auto* host = new onec::HostObject{{&Operations.Init}, {&Operations.Lang}, {&Operations.Locale},
-                                          nullptr, {nullptr, nullptr, nullptr}};
-        for (void*& word : host->Component) word = component.get();
-        component.release();
-        *object = host;
-        return int32_t(1);
+        *object = new TV8HostObject(std::move(component));
+        return 1L;
     });
 }
 
-ONEC_EXPORT int32_t DestroyObject(onec::HostObject** object)
+ONEC_EXPORT long DestroyObject(onec::HostObject** object)
 {
-    if (object && *object) {
-        onec::HostObject* host = *object;
-        delete static_cast<TV8UserObject*>(host->Component[0]);
-        delete host;
-    }
+    if (object && *object) delete *object;
     return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The add-in's side of the Native API: the registry of component classes
 // with their methods and properties, the base class of every component and
-// its variant helpers. The exports and the operation table live in
-// v8napi.cpp.
+// its variant helpers. The exports and the object the host holds for each
+// component live in v8napi.cpp.
 
 #include "platform/onec/NativeApi.h"
 #include "platform/rtl/DateTime.h"
@@ -22,8 +22,8 @@ struct TClassReg;
 // Virtual constructor of a component class.
 using TV8UserClass = TV8UserObject* (*)();
 using TV8FuncHandler = bool (*)(TV8UserObject& self, onec::V8Variant* retValue,
-                                onec::V8Variant* params, int32_t count, onec::HostConnection* v8);
-using TV8ProcHandler = bool (*)(TV8UserObject& self, onec::V8Variant* params, int32_t count,
+                                onec::V8Variant* params, long count, onec::HostConnection* v8);
+using TV8ProcHandler = bool (*)(TV8UserObject& self, onec::V8Variant* params, long count,
                                 onec::HostConnection* v8);
 // read: true to fill value, false to take it.
 using TV8PropHandler = bool (*)(TV8UserObject& self, onec::V8Variant* value, bool read,
@@ -55,7 +55,7 @@ public:
     void AddAString(int number, std::string_view text);
 
     // The default of the parameter numbered from 0, or none.
-    const onec::V8Variant* Find(int num) const;
+    const onec::V8Variant* Find(long num) const;
 
 private:
     std::deque<TDefParamValue> FValues;
@@ -99,8 +99,8 @@ struct TClassReg {
     // name is exactly `name`, or -1.
     int FindMethod(std::u16string_view name) const;
     int FindProp(std::u16string_view name) const;
-    const TMethReg* Method(int index) const;
-    const TPropReg* Prop(int index) const;
+    const TMethReg* Method(long index) const;
+    const TPropReg* Prop(long index) const;
 };
 
 // The classes the library offers; entries are added only while the library
@@ -141,7 +141,7 @@ public:
     std::u16string locale;
 
     virtual bool Init() { return true; }
-    virtual int32_t GetInfo() { return 2000; }
+    virtual long GetInfo() { return 2000; }
     virtual void SetLocale() {}
     virtual void Done() {}
     virtual bool SetMemManager() { return true; }
@@ -178,5 +178,5 @@ public:
     bool CopyToHostString(std::u16string_view text, char16_t** out);
 
 private:
-    void* HostAlloc(uint32_t bytes);
+    void* HostAlloc(unsigned long bytes);
 };

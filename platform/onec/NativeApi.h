@@ -1,23 +1,27 @@
 #pragma once
-// The boundary between a 1C:Enterprise host and a Native-API add-in, as we
-// lay it out: plain data and tables of function pointers, fixed-width
-// integers, UTF-16 (char16_t) for every host text. The add-in implements the
-// component side; the test host implements the host side. docs/decisions.md
-// describes the layout.
+// The boundary between a 1C:Enterprise host and a Native-API add-in, as the
+// host lays it out on Linux: C++ abstract classes reached through their
+// virtual tables under the Itanium C++ ABI that gcc follows, `long` counts
+// and indexes, UTF-16 (char16_t) for every host text, and the variant with
+// the platform's own `struct tm` in its value part. The add-in implements
+// the component side; the test host implements the host side.
+// docs/decisions.md lists the entry positions, sizes and offsets.
 //
-// Every table begins with a destructor slot that nobody calls (objects are
-// freed through DestroyObject); each function takes the interface it was
-// reached through as its first argument.
+// Every interface begins with a virtual destructor, which takes two entries
+// of its table (complete and deleting object destructor); the members follow
+// in the host's order. Nobody calls the destructors: components go back
+// through DestroyObject.
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 namespace onec {
 
 // ---- Variant ---------------------------------------------------------------
 
 // Type codes of a host variant; only the low 12 bits of `vt` are read.
-enum VarType : uint32_t {
+enum VarType : uint16_t {
     vtEmpty = 0,
     vtNull = 1,
     vtI2 = 2,         // 16-bit signed
@@ -36,19 +40,13 @@ enum VarType : uint32_t {
     vtPWStr = 22,     // UTF-16 text: pointer and length in characters
     vtBlob = 23,      // bytes: pointer and length
 };
-constexpr uint32_t VarTypeMask = 0x0FFF;
+constexpr uint16_t VarTypeMask = 0x0FFF;
 
 struct HostGuid {
     uint32_t Data1;
     uint16_t Data2;
     uint16_t Data3;
     uint8_t Data4[8];
-};
-
-// A calendar time of nine 32-bit fields (the C library's struct tm is larger
-// on 64-bit Linux and would not fit the value part).
-struct HostTm {
-    int32_t Sec, Min, Hour, MDay, Mon, Year, WDay, YDay, IsDst;
 };
 
 struct HostText {
@@ -61,7 +59,7 @@ struct HostWText {
     uint32_t Length;     // characters, without the terminating zero
 };
 
-struct HostUnknown;
+class HostUnknown;
 
 struct HostIface {
     HostUnknown* Object;
@@ -69,6 +67,8 @@ struct HostIface {
 };
 
 union V8Value {
+    // First, so that `{}` clears the whole value part: it is the largest member.
+    std::tm Tm;
     int8_t I1;
     int16_t I2;
     int32_t I4;
@@ -82,145 +82,129 @@ union V8Value {
     HostText Str;       // vtPStr and vtBlob
     HostWText WStr;
     HostIface Iface;
-    HostTm Tm;
-    uint8_t Raw[40];
+    uint8_t Raw[sizeof(std::tm)];
 };
 
 struct V8Variant {
     V8Value Value;
     uint32_t cbElements;
-    uint32_t vt;
+    uint16_t vt;
 };
 
-static_assert(sizeof(V8Value) == 40);
-static_assert(sizeof(V8Variant) == 48);
-static_assert(offsetof(V8Variant, cbElements) == 40);
-static_assert(offsetof(V8Variant, vt) == 44);
+// The host's layout: glibc's struct tm is 56 bytes on x86-64 and 44 on x86
+// (nine ints, the zone offset as a long and the zone name's pointer).
+#if defined(__x86_64__)
+static_assert(sizeof(std::tm) == 56);
+static_assert(sizeof(V8Value) == 56);
+static_assert(sizeof(V8Variant) == 64);
+static_assert(offsetof(V8Variant, cbElements) == 56);
+static_assert(offsetof(V8Variant, vt) == 60);
+#elif defined(__i386__)
+static_assert(sizeof(std::tm) == 44);
+static_assert(sizeof(V8Value) == 44);
+static_assert(sizeof(V8Variant) == 52);
+static_assert(offsetof(V8Variant, cbElements) == 44);
+static_assert(offsetof(V8Variant, vt) == 48);
+#else
+#error "the host's variant layout is known for x86-64 and x86 only"
+#endif
+static_assert(offsetof(HostWText, Length) == sizeof(void*));
+static_assert(offsetof(HostText, Length) == sizeof(void*));
 
-inline uint32_t TypeOf(const V8Variant& v) { return v.vt & VarTypeMask; }
+inline uint16_t TypeOf(const V8Variant& v) { return static_cast<uint16_t>(v.vt & VarTypeMask); }
 
 // ---- Services the host lends -------------------------------------------------
 
-struct HostMemoryManager;
-
-struct HostMemoryManagerOps {
-    void (*Destroy)(HostMemoryManager* self);
+class HostMemoryManager {
+public:
+    virtual ~HostMemoryManager() = default;
     // Stores a block of `bytes` bytes in *block; false when there is none.
-    bool (*AllocMemory)(HostMemoryManager* self, void** block, uint32_t bytes);
+    virtual bool AllocMemory(void** block, unsigned long bytes) = 0;
     // Frees *block, which AllocMemory handed out.
-    void (*FreeMemory)(HostMemoryManager* self, void** block);
+    virtual void FreeMemory(void** block) = 0;
 };
 
-struct HostMemoryManager {
-    const HostMemoryManagerOps* Ops;
+// The host connection. The add-in calls only AddError, the first member
+// after the destructor, so nothing after it is declared.
+class HostConnection {
+public:
+    virtual ~HostConnection() = default;
+    virtual bool AddError(unsigned short code, const char16_t* source, const char16_t* description,
+                          long status) = 0;
 };
 
-struct HostConnection;
+// An object held by a vtInterface value: reference-counted, COM-like (no
+// destructor in its table).
+class HostUnknown {
+public:
+    virtual long QueryInterface(const HostGuid& id, void** object) = 0;
+    virtual unsigned long AddRef() = 0;
+    virtual unsigned long Release() = 0;
 
-// The one host service the add-in calls on its connection.
-struct HostConnectionOps {
-    void (*Destroy)(HostConnection* self);
-    bool (*AddError)(HostConnection* self, uint16_t code, const char16_t* source,
-                     const char16_t* description, int32_t status);
+protected:
+    ~HostUnknown() = default;
 };
 
-struct HostConnection {
-    const HostConnectionOps* Ops;
-};
-
-// An object held by a vtInterface value: reference-counted, COM-like.
-struct HostUnknownOps {
-    int32_t (*QueryInterface)(HostUnknown* self, const HostGuid* id, void** object);
-    uint32_t (*AddRef)(HostUnknown* self);
-    uint32_t (*Release)(HostUnknown* self);
-};
-
-struct HostUnknown {
-    const HostUnknownOps* Ops;
-};
-
-// AddError's message code and status for a failed call.
-constexpr uint16_t MessageFail = 1006;
-constexpr int32_t StatusFail = static_cast<int32_t>(0x80004005u);
+// AddError's message code and status for a failed call (the status is the
+// code 0x80004005 in the host's long: positive where long has 64 bits).
+constexpr unsigned short MessageFail = 1006;
+constexpr long StatusFail = static_cast<long>(0x80004005UL);
 
 // ---- The component as the host sees it ------------------------------------
 
-struct InitDone;
-struct LanguageExtender;
-struct LocaleIntf;
-
-// Initialisation interface: entries 0-4 of the operation table.
-struct InitDoneOps {
-    void (*Destroy)(InitDone* self);
-    bool (*Init)(InitDone* self, HostConnection* connection);
-    bool (*SetMemManager)(InitDone* self, HostMemoryManager* memory);
-    int32_t (*GetInfo)(InitDone* self);
-    void (*Done)(InitDone* self);
+// Initialisation interface.
+class InitDone {
+public:
+    virtual ~InitDone() = default;
+    virtual bool Init(HostConnection* connection) = 0;
+    virtual bool setMemManager(HostMemoryManager* memory) = 0;
+    virtual long GetInfo() = 0;
+    virtual void Done() = 0;
 };
 
-// Language extension interface: entries 5-21. Names handed out are in host
-// memory; the host frees them.
-struct LanguageExtenderOps {
-    void (*Destroy)(LanguageExtender* self);
-    bool (*RegisterExtensionAs)(LanguageExtender* self, char16_t** name);
-    int32_t (*GetNProps)(LanguageExtender* self);
-    int32_t (*FindProp)(LanguageExtender* self, const char16_t* name);
-    char16_t* (*GetPropName)(LanguageExtender* self, int32_t index, int32_t alias);
-    bool (*GetPropVal)(LanguageExtender* self, int32_t index, V8Variant* value);
-    bool (*SetPropVal)(LanguageExtender* self, int32_t index, V8Variant* value);
-    bool (*IsPropReadable)(LanguageExtender* self, int32_t index);
-    bool (*IsPropWritable)(LanguageExtender* self, int32_t index);
-    int32_t (*GetNMethods)(LanguageExtender* self);
-    int32_t (*FindMethod)(LanguageExtender* self, const char16_t* name);
-    char16_t* (*GetMethodName)(LanguageExtender* self, int32_t index, int32_t alias);
-    int32_t (*GetNParams)(LanguageExtender* self, int32_t index);
-    bool (*GetParamDefValue)(LanguageExtender* self, int32_t method, int32_t param, V8Variant* value);
-    bool (*HasRetVal)(LanguageExtender* self, int32_t index);
-    bool (*CallAsProc)(LanguageExtender* self, int32_t index, V8Variant* params, int32_t count);
-    bool (*CallAsFunc)(LanguageExtender* self, int32_t index, V8Variant* retValue,
-                       V8Variant* params, int32_t count);
+// Language extension interface. Names handed out are in host memory; the
+// host frees them.
+class LanguageExtender {
+public:
+    virtual ~LanguageExtender() = default;
+    virtual bool RegisterExtensionAs(char16_t** name) = 0;
+    virtual long GetNProps() = 0;
+    virtual long FindProp(const char16_t* name) = 0;
+    virtual char16_t* GetPropName(long index, long alias) = 0;
+    virtual bool GetPropVal(long index, V8Variant* value) = 0;
+    virtual bool SetPropVal(long index, V8Variant* value) = 0;
+    virtual bool IsPropReadable(long index) = 0;
+    virtual bool IsPropWritable(long index) = 0;
+    virtual long GetNMethods() = 0;
+    virtual long FindMethod(const char16_t* name) = 0;
+    virtual char16_t* GetMethodName(long index, long alias) = 0;
+    virtual long GetNParams(long index) = 0;
+    virtual bool GetParamDefValue(long method, long param, V8Variant* value) = 0;
+    virtual bool HasRetVal(long index) = 0;
+    virtual bool CallAsProc(long index, V8Variant* params, long count) = 0;
+    virtual bool CallAsFunc(long index, V8Variant* retValue, V8Variant* params, long count) = 0;
 };
 
-// Locale interface: entries 22-23.
-struct LocaleOps {
-    void (*Destroy)(LocaleIntf* self);
-    void (*SetLocale)(LocaleIntf* self, const char16_t* locale);
+// Locale interface.
+class LocaleIntf {
+public:
+    virtual ~LocaleIntf() = default;
+    virtual void SetLocale(const char16_t* locale) = 0;
 };
 
-// The 24-entry operation table, one per library.
-struct OperationTable {
-    InitDoneOps Init;
-    LanguageExtenderOps Lang;
-    LocaleOps Locale;
+// What GetClassObject hands out: one object with the three interfaces as
+// its bases, in this order. The host converts it to the other two the way
+// the compiler does (each base's table pointer is one word further).
+class HostObject : public InitDone, public LanguageExtender, public LocaleIntf {
+public:
+    ~HostObject() override = default;
 };
-
-static_assert(offsetof(OperationTable, Lang) == 5 * sizeof(void*));
-static_assert(offsetof(OperationTable, Locale) == 22 * sizeof(void*));
-static_assert(sizeof(OperationTable) == 24 * sizeof(void*));
-
-struct InitDone { const InitDoneOps* Ops; };
-struct LanguageExtender { const LanguageExtenderOps* Ops; };
-struct LocaleIntf { const LocaleOps* Ops; };
-
-// What GetClassObject hands out: the three interfaces (in this order), a
-// zero word and the component's address three times, so that each interface
-// finds the component four words after itself.
-struct HostObject {
-    InitDone Init;
-    LanguageExtender Lang;
-    LocaleIntf Locale;
-    void* Reserved;
-    void* Component[3];
-};
-
-static_assert(sizeof(HostObject) == 7 * sizeof(void*));
-static_assert(offsetof(HostObject, Component) == 4 * sizeof(void*));
 
 // ---- The three exports ---------------------------------------------------------
 
 using GetClassNamesFn = const char16_t* (*)();
-using GetClassObjectFn = int32_t (*)(const char16_t* name, HostObject** object);
-using DestroyObjectFn = int32_t (*)(HostObject** object);
+using GetClassObjectFn = long (*)(const char16_t* name, HostObject** object);
+using DestroyObjectFn = long (*)(HostObject** object);
 
 constexpr const char* GetClassNamesName = "GetClassNames";
 constexpr const char* GetClassObjectName = "GetClassObject";
@@ -229,3 +213,7 @@ constexpr const char* DestroyObjectName = "DestroyObject";
 } // namespace onec
 
 #define ONEC_EXPORT extern "C" __attribute__((visibility("default")))
+// For a function that calls the host's own objects: their dynamic type is
+// the host's, with type information of its own, which the undefined-behaviour
+// sanitizer's vptr check cannot know.
+#define ONEC_HOST_CALL __attribute__((no_sanitize("vptr")))

@@ -22,7 +22,7 @@ namespace {
 struct MethodRow {
     const char16_t* Name;
     const char16_t* NameLoc;
-    int32_t Count;
+    long Count;
 };
 
 const MethodRow Methods[] = {
@@ -159,22 +159,24 @@ TEST_F(AddinHost, CreatesObjectsOnlyForTheExactClassName)
     EXPECT_EQ(library->DestroyObject(nullptr), 0);
 }
 
-TEST_F(AddinHost, HostObjectLaysOutThreeInterfacesAndTheComponent)
+TEST_F(AddinHost, HostObjectIsOneObjectWithTheThreeInterfacesInOrder)
 {
     onec::HostObject* object = nullptr;
     ASSERT_EQ(library->GetClassObject(ComponentName().c_str(), &object), 1);
     ASSERT_NE(object, nullptr);
-    const auto* table = reinterpret_cast<void* const*>(object->Init.Ops);
-    EXPECT_EQ(static_cast<const void*>(object->Lang.Ops), static_cast<const void*>(table + 5));
-    EXPECT_EQ(static_cast<const void*>(object->Locale.Ops), static_cast<const void*>(table + 22));
-    EXPECT_EQ(object->Reserved, nullptr);
-    EXPECT_NE(object->Component[0], nullptr);
-    EXPECT_EQ(object->Component[1], object->Component[0]);
-    EXPECT_EQ(object->Component[2], object->Component[0]);
-    // The destructor slots stay empty: objects go back through DestroyObject.
-    EXPECT_EQ(table[0], nullptr);
-    EXPECT_EQ(table[5], nullptr);
-    EXPECT_EQ(table[22], nullptr);
+    // The host converts the object to its interfaces the compiler's way:
+    // each is one table pointer further, and each has a table of its own.
+    const auto* base = reinterpret_cast<const char*>(object);
+    const auto* lang = reinterpret_cast<const char*>(static_cast<onec::LanguageExtender*>(object));
+    const auto* locale = reinterpret_cast<const char*>(static_cast<onec::LocaleIntf*>(object));
+    EXPECT_EQ(reinterpret_cast<const char*>(static_cast<onec::InitDone*>(object)), base);
+    EXPECT_EQ(lang, base + sizeof(void*));
+    EXPECT_EQ(locale, base + 2 * sizeof(void*));
+    const void* tables[] = {*reinterpret_cast<void* const*>(base), *reinterpret_cast<void* const*>(lang),
+                            *reinterpret_cast<void* const*>(locale)};
+    for (const void* table : tables) EXPECT_NE(table, nullptr);
+    EXPECT_NE(tables[0], tables[1]);
+    EXPECT_NE(tables[1], tables[2]);
     onec::HostObject* copy = object;
     EXPECT_EQ(library->DestroyObject(&copy), 0);
     EXPECT_EQ(copy, object);
@@ -184,7 +186,7 @@ TEST_F(AddinHost, InitialisesAndRegistersUnderItsName)
 {
     auto component = Create(&memory, &connection);
     ASSERT_TRUE(component);
-    EXPECT_EQ(component->Init()->Ops->GetInfo(component->Init()), 2000);
+    EXPECT_EQ(component->Init()->GetInfo(), 2000);
     bool ok = false;
     EXPECT_EQ(component->RegisterExtensionAs(&ok), ComponentName());
     EXPECT_TRUE(ok);
@@ -196,7 +198,7 @@ TEST_F(AddinHost, ListsThe37MethodsWithNamesAndParameterCounts)
     auto component = Create(&memory, &connection);
     ASSERT_TRUE(component);
     ASSERT_EQ(component->MethodCount(), 37);
-    for (int32_t i = 0; i < 37; ++i) {
+    for (long i = 0; i < 37; ++i) {
         const MethodRow& row = Methods[i];
         SCOPED_TRACE(i);
         EXPECT_EQ(component->FindMethod(row.Name), i);
@@ -217,7 +219,7 @@ TEST_F(AddinHost, FindsMethodsOnlyInTheirExactLetterCase)
                                u"ПОДКЛЮЧИТЬ", u"Open ", u"", u"Unknown"};
     for (size_t i = 0; i < std::size(other); ++i)
         EXPECT_EQ(component->FindMethod(other[i]), -1) << "case " << i;
-    EXPECT_EQ(component->Lang()->Ops->FindMethod(component->Lang(), nullptr), -1);
+    EXPECT_EQ(component->Lang()->FindMethod(nullptr), -1);
 }
 
 TEST_F(AddinHost, IndexesOutsideTheRegistryAnswerAsMissing)
@@ -225,7 +227,7 @@ TEST_F(AddinHost, IndexesOutsideTheRegistryAnswerAsMissing)
     auto component = Create(&memory, &connection);
     ASSERT_TRUE(component);
     onec::LanguageExtender* lang = component->Lang();
-    for (int32_t index : {-1, 37, 1000}) {
+    for (long index : {-1L, 37L, 1000L}) {
         bool ok = true;
         component->MethodName(index, 0, &ok);
         EXPECT_FALSE(ok);
@@ -237,16 +239,16 @@ TEST_F(AddinHost, IndexesOutsideTheRegistryAnswerAsMissing)
         EXPECT_FALSE(component->CallAsProc(index, none));
     }
     onec::V8Variant value{};
-    EXPECT_FALSE(lang->Ops->GetParamDefValue(lang, 0, 0, &value));
-    EXPECT_FALSE(lang->Ops->GetParamDefValue(lang, 36, 2, &value));
+    EXPECT_FALSE(lang->GetParamDefValue(0, 0, &value));
+    EXPECT_FALSE(lang->GetParamDefValue(36, 2, &value));
     // No properties are registered.
-    EXPECT_EQ(lang->Ops->GetNProps(lang), 0);
-    EXPECT_EQ(lang->Ops->FindProp(lang, u"Open"), -1);
-    EXPECT_EQ(lang->Ops->GetPropName(lang, 0, 0), nullptr);
-    EXPECT_FALSE(lang->Ops->IsPropReadable(lang, 0));
-    EXPECT_FALSE(lang->Ops->IsPropWritable(lang, 0));
-    EXPECT_FALSE(lang->Ops->GetPropVal(lang, 0, &value));
-    EXPECT_FALSE(lang->Ops->SetPropVal(lang, 0, &value));
+    EXPECT_EQ(lang->GetNProps(), 0);
+    EXPECT_EQ(lang->FindProp(u"Open"), -1);
+    EXPECT_EQ(lang->GetPropName(0, 0), nullptr);
+    EXPECT_FALSE(lang->IsPropReadable(0));
+    EXPECT_FALSE(lang->IsPropWritable(0));
+    EXPECT_FALSE(lang->GetPropVal(0, &value));
+    EXPECT_FALSE(lang->SetPropVal(0, &value));
     EXPECT_TRUE(connection.Errors.empty());
 }
 
@@ -277,11 +279,11 @@ TEST_F(AddinHost, ComponentsLiveIndependently)
     auto first = Create(&memory, &connection);
     auto second = Create(&memory, &connection);
     ASSERT_TRUE(first && second);
-    EXPECT_NE(first->Object()->Component[0], second->Object()->Component[0]);
+    EXPECT_NE(first->Object(), second->Object());
     first.reset();
     EXPECT_EQ(second->FindMethod(u"ConfirmKM"), 36);
     EXPECT_EQ(second->MethodName(36, 1), u"ПодтвердитьКМ");
-    second->Locale()->Ops->SetLocale(second->Locale(), nullptr);
+    second->Locale()->SetLocale(nullptr);
     EXPECT_EQ(second->ParamCount(36), 3);
 }
 

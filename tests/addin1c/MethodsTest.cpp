@@ -155,7 +155,7 @@ protected:
               Component* on = nullptr)
     {
         Component* c = on ? on : component.get();
-        const int32_t index = c->FindMethod(name);
+        const long index = c->FindMethod(name);
         EXPECT_GE(index, 0) << Utf8(name);
         return c->CallAsFunc(index, &ret, params);
     }

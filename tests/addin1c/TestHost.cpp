@@ -8,12 +8,6 @@
 
 namespace testhost {
 
-Memory::Memory()
-{
-    static const onec::HostMemoryManagerOps ops{nullptr, &Memory::Alloc, &Memory::FreeOp};
-    Ops = &ops;
-}
-
 Memory::~Memory()
 {
     for (const void* block : FBlocks) std::free(const_cast<void*>(block));
@@ -29,35 +23,26 @@ void Memory::Free(void* block)
     std::free(block);
 }
 
-bool Memory::Alloc(onec::HostMemoryManager* self, void** block, uint32_t bytes)
+bool Memory::AllocMemory(void** block, unsigned long bytes)
 {
-    auto* memory = static_cast<Memory*>(self);
-    if (memory->Refuse || !block) return false;
+    if (Refuse || !block) return false;
     void* p = std::malloc(bytes ? bytes : 1);
     if (!p) return false;
-    memory->FBlocks.insert(p);
+    FBlocks.insert(p);
     *block = p;
     return true;
 }
 
-void Memory::FreeOp(onec::HostMemoryManager* self, void** block)
+void Memory::FreeMemory(void** block)
 {
     if (!block) return;
-    static_cast<Memory*>(self)->Free(*block);
+    Free(*block);
     *block = nullptr;
 }
 
-Connection::Connection()
+bool Connection::AddError(unsigned short code, const char16_t* source, const char16_t* description, long status)
 {
-    static const onec::HostConnectionOps ops{nullptr, &Connection::AddError};
-    Ops = &ops;
-}
-
-bool Connection::AddError(onec::HostConnection* self, uint16_t code, const char16_t* source,
-                          const char16_t* description, int32_t status)
-{
-    static_cast<Connection*>(self)->Errors.push_back(
-        {code, source ? source : u"", description ? description : u"", status});
+    Errors.push_back({code, source ? source : u"", description ? description : u"", status});
     return true;
 }
 
@@ -87,14 +72,14 @@ void* Library::Symbol(const char* name) const
 Component::Component(const Library& library, onec::HostObject* object, Memory* memory, Connection* connection)
     : FLibrary(library), FObject(object), FMemory(memory)
 {
-    Init()->Ops->Init(Init(), connection);
-    Init()->Ops->SetMemManager(Init(), memory);
-    Locale()->Ops->SetLocale(Locale(), u"ru_RU");
+    Init()->Init(connection);
+    Init()->setMemManager(memory);
+    Locale()->SetLocale(u"ru_RU");
 }
 
 Component::~Component()
 {
-    Init()->Ops->Done(Init());
+    Init()->Done();
     onec::HostObject* object = FObject;
     FLibrary.DestroyObject(&object);
 }
@@ -111,47 +96,46 @@ std::u16string Component::TakeName(char16_t* name, bool* ok)
 std::u16string Component::RegisterExtensionAs(bool* ok)
 {
     char16_t* name = nullptr;
-    const bool done = Lang()->Ops->RegisterExtensionAs(Lang(), &name);
+    const bool done = Lang()->RegisterExtensionAs(&name);
     std::u16string text = TakeName(name, ok);
     if (ok) *ok = *ok && done;
     return text;
 }
 
-std::u16string Component::MethodName(int32_t index, int32_t alias, bool* ok)
+std::u16string Component::MethodName(long index, long alias, bool* ok)
 {
-    return TakeName(Lang()->Ops->GetMethodName(Lang(), index, alias), ok);
+    return TakeName(Lang()->GetMethodName(index, alias), ok);
 }
 
-int32_t Component::FindMethod(const std::u16string& name)
+long Component::FindMethod(const std::u16string& name)
 {
-    return Lang()->Ops->FindMethod(Lang(), name.c_str());
+    return Lang()->FindMethod(name.c_str());
 }
 
-int32_t Component::MethodCount()
+long Component::MethodCount()
 {
-    return Lang()->Ops->GetNMethods(Lang());
+    return Lang()->GetNMethods();
 }
 
-int32_t Component::ParamCount(int32_t index)
+long Component::ParamCount(long index)
 {
-    return Lang()->Ops->GetNParams(Lang(), index);
+    return Lang()->GetNParams(index);
 }
 
-bool Component::HasRetVal(int32_t index)
+bool Component::HasRetVal(long index)
 {
-    return Lang()->Ops->HasRetVal(Lang(), index);
+    return Lang()->HasRetVal(index);
 }
 
-bool Component::CallAsFunc(int32_t index, onec::V8Variant* retValue, std::vector<onec::V8Variant>& params)
+bool Component::CallAsFunc(long index, onec::V8Variant* retValue, std::vector<onec::V8Variant>& params)
 {
-    return Lang()->Ops->CallAsFunc(Lang(), index, retValue, params.empty() ? nullptr : params.data(),
-                                   static_cast<int32_t>(params.size()));
+    return Lang()->CallAsFunc(index, retValue, params.empty() ? nullptr : params.data(),
+                              static_cast<long>(params.size()));
 }
 
-bool Component::CallAsProc(int32_t index, std::vector<onec::V8Variant>& params)
+bool Component::CallAsProc(long index, std::vector<onec::V8Variant>& params)
 {
-    return Lang()->Ops->CallAsProc(Lang(), index, params.empty() ? nullptr : params.data(),
-                                   static_cast<int32_t>(params.size()));
+    return Lang()->CallAsProc(index, params.empty() ? nullptr : params.data(), static_cast<long>(params.size()));
 }
 
 onec::V8Variant Int(int32_t value)
@@ -182,7 +166,7 @@ onec::V8Variant WText(Memory& memory, const std::u16string& text)
 {
     onec::V8Variant v{};
     void* block = nullptr;
-    if (!memory.Ops->AllocMemory(&memory, &block, static_cast<uint32_t>((text.size() + 1) * sizeof(char16_t))))
+    if (!memory.AllocMemory(&block, (text.size() + 1) * sizeof(char16_t)))
         throw std::runtime_error("no host memory");
     std::memcpy(block, text.c_str(), (text.size() + 1) * sizeof(char16_t));
     v.vt = onec::vtPWStr;
@@ -193,7 +177,7 @@ onec::V8Variant WText(Memory& memory, const std::u16string& text)
 
 void Clear(Memory& memory, onec::V8Variant& v)
 {
-    const uint32_t type = onec::TypeOf(v);
+    const uint16_t type = onec::TypeOf(v);
     if (type == onec::vtPWStr) memory.Free(v.Value.WStr.Data);
     else if (type == onec::vtPStr || type == onec::vtBlob) memory.Free(v.Value.Str.Data);
     v = onec::V8Variant{};

@@ -19,10 +19,13 @@ namespace testhost {
 // out by us is counted as a fault.
 class Memory : public onec::HostMemoryManager {
 public:
-    Memory();
-    ~Memory();
+    Memory() = default;
+    ~Memory() override;
     Memory(const Memory&) = delete;
     Memory& operator=(const Memory&) = delete;
+
+    bool AllocMemory(void** block, unsigned long bytes) override;
+    void FreeMemory(void** block) override;
 
     bool Owns(const void* block) const { return FBlocks.count(block) != 0; }
     size_t Live() const { return FBlocks.size(); }
@@ -33,9 +36,6 @@ public:
     void Free(void* block);
 
 private:
-    static bool Alloc(onec::HostMemoryManager* self, void** block, uint32_t bytes);
-    static void FreeOp(onec::HostMemoryManager* self, void** block);
-
     std::set<const void*> FBlocks;
     int FFaults = 0;
 };
@@ -44,18 +44,15 @@ struct HostError {
     uint16_t Code;
     std::u16string Source;
     std::u16string Description;
-    int32_t Status;
+    long Status;
 };
 
 // The host connection: collects AddError calls.
 class Connection : public onec::HostConnection {
 public:
-    Connection();
+    bool AddError(unsigned short code, const char16_t* source, const char16_t* description,
+                  long status) override;
     std::vector<HostError> Errors;
-
-private:
-    static bool AddError(onec::HostConnection* self, uint16_t code, const char16_t* source,
-                         const char16_t* description, int32_t status);
 };
 
 // A loaded add-in library and its three exports.
@@ -88,20 +85,21 @@ public:
     Component& operator=(const Component&) = delete;
 
     onec::HostObject* Object() const { return FObject; }
-    onec::InitDone* Init() const { return &FObject->Init; }
-    onec::LanguageExtender* Lang() const { return &FObject->Lang; }
-    onec::LocaleIntf* Locale() const { return &FObject->Locale; }
+    // The three interfaces, reached as the host reaches them.
+    onec::InitDone* Init() const { return FObject; }
+    onec::LanguageExtender* Lang() const { return FObject; }
+    onec::LocaleIntf* Locale() const { return FObject; }
 
     // Names come back in host memory; these copy and free them.
     // `ok` tells whether the library handed a name out at all.
     std::u16string RegisterExtensionAs(bool* ok = nullptr);
-    std::u16string MethodName(int32_t index, int32_t alias, bool* ok = nullptr);
-    int32_t FindMethod(const std::u16string& name);
-    int32_t MethodCount();
-    int32_t ParamCount(int32_t index);
-    bool HasRetVal(int32_t index);
-    bool CallAsFunc(int32_t index, onec::V8Variant* retValue, std::vector<onec::V8Variant>& params);
-    bool CallAsProc(int32_t index, std::vector<onec::V8Variant>& params);
+    std::u16string MethodName(long index, long alias, bool* ok = nullptr);
+    long FindMethod(const std::u16string& name);
+    long MethodCount();
+    long ParamCount(long index);
+    bool HasRetVal(long index);
+    bool CallAsFunc(long index, onec::V8Variant* retValue, std::vector<onec::V8Variant>& params);
+    bool CallAsProc(long index, std::vector<onec::V8Variant>& params);
 
 private:
     std::u16string TakeName(char16_t* name, bool* ok);

@@ -18,8 +18,8 @@ using namespace testhost;
 using onec::V8Variant;
 
 ONEC_EXPORT const char16_t* GetClassNames();
-ONEC_EXPORT int32_t GetClassObject(const char16_t* name, onec::HostObject** object);
-ONEC_EXPORT int32_t DestroyObject(onec::HostObject** object);
+ONEC_EXPORT long GetClassObject(const char16_t* name, onec::HostObject** object);
+ONEC_EXPORT long DestroyObject(onec::HostObject** object);
 
 namespace {
 
@@ -252,13 +252,11 @@ TEST_F(V8Variants, NoHostMemoryMeansFalseAndAnEmptyVariant)
 TEST_F(V8Variants, ClearReleasesAnInterface)
 {
     struct Counted : onec::HostUnknown {
+        long QueryInterface(const onec::HostGuid&, void**) override { return -1; }
+        unsigned long AddRef() override { return 1; }
+        unsigned long Release() override { return static_cast<unsigned long>(++releases); }
         int releases = 0;
     } counted;
-    static const onec::HostUnknownOps ops{
-        nullptr, nullptr, [](onec::HostUnknown* self) -> uint32_t {
-            return static_cast<uint32_t>(++static_cast<Counted*>(self)->releases);
-        }};
-    counted.Ops = &ops;
     V8Variant v{};
     v.vt = onec::vtInterface;
     v.Value.Iface.Object = &counted;
@@ -275,12 +273,14 @@ struct Probe : TV8UserObject {
     static inline int created = 0;
     static inline bool failConstruction = false;
     static inline int procCalls = 0;
+    static inline std::u16string localeSeen;
     Probe()
     {
         if (failConstruction) throw Exception("no component");
         ++created;
     }
     ~Probe() override { --created; }
+    void SetLocale() override { localeSeen = locale; }
 };
 
 TV8UserObject* CreateProbe()
@@ -288,15 +288,15 @@ TV8UserObject* CreateProbe()
     return new Probe;
 }
 
-bool Echo(TV8UserObject& self, V8Variant* ret, V8Variant* params, int32_t count, onec::HostConnection*)
+bool Echo(TV8UserObject& self, V8Variant* ret, V8Variant* params, long count, onec::HostConnection*)
 {
     if (count < 1) throw Exception("Incorrect Params count: " + std::to_string(count) + "; Must be: 1");
     return self.V8SetWString(ret, TV8UserObject::V8AsWideString(&params[0]) + u"!");
 }
 
-bool Beep(TV8UserObject&, V8Variant*, int32_t count, onec::HostConnection*)
+bool Beep(TV8UserObject&, V8Variant*, long count, onec::HostConnection*)
 {
-    Probe::procCalls += count;
+    Probe::procCalls += static_cast<int>(count);
     return true;
 }
 
@@ -325,14 +325,14 @@ protected:
     {
         ProbeClass();
         ASSERT_EQ(GetClassObject(u"Probe", &object), 1);
-        init = &object->Init;
-        lang = &object->Lang;
-        init->Ops->Init(init, &connection);
-        init->Ops->SetMemManager(init, &memory);
+        init = object;
+        lang = object;
+        init->Init(&connection);
+        init->setMemManager(&memory);
     }
     void TearDown() override
     {
-        init->Ops->Done(init);
+        init->Done();
         DestroyObject(&object);
         EXPECT_EQ(memory.Faults(), 0);
     }
@@ -365,25 +365,25 @@ TEST_F(Binding, ConstructorErrorLeavesNoObject)
 TEST_F(Binding, DefaultOfParameterOneIsFoundAtIndexZero)
 {
     V8Variant value{};
-    EXPECT_TRUE(lang->Ops->GetParamDefValue(lang, 0, 0, &value));
+    EXPECT_TRUE(lang->GetParamDefValue(0, 0, &value));
     ASSERT_EQ(onec::TypeOf(value), onec::vtPWStr);
     EXPECT_TRUE(memory.Owns(value.Value.WStr.Data));
     EXPECT_EQ(TV8UserObject::V8AsWideString(&value), u"default");
     Clear(memory, value);
-    EXPECT_FALSE(lang->Ops->GetParamDefValue(lang, 0, 1, &value));
-    EXPECT_FALSE(lang->Ops->GetParamDefValue(lang, 1, 0, &value));
+    EXPECT_FALSE(lang->GetParamDefValue(0, 1, &value));
+    EXPECT_FALSE(lang->GetParamDefValue(1, 0, &value));
 }
 
 TEST_F(Binding, FunctionsReturnValuesInHostMemory)
 {
     std::vector<V8Variant> params{WText(memory, u"эхо")};
     V8Variant ret{};
-    EXPECT_TRUE(lang->Ops->CallAsFunc(lang, 0, &ret, params.data(), 1));
+    EXPECT_TRUE(lang->CallAsFunc(0, &ret, params.data(), 1));
     EXPECT_EQ(TV8UserObject::V8AsWideString(&ret), u"эхо!");
     EXPECT_TRUE(memory.Owns(ret.Value.WStr.Data));
     Clear(memory, ret);
     // As a procedure the result is dropped and its memory given back.
-    EXPECT_TRUE(lang->Ops->CallAsProc(lang, 0, params.data(), 1));
+    EXPECT_TRUE(lang->CallAsProc(0, params.data(), 1));
     Clear(memory, params[0]);
     EXPECT_EQ(memory.Live(), 0u);
     EXPECT_TRUE(connection.Errors.empty());
@@ -394,52 +394,52 @@ TEST_F(Binding, ProceduresHaveNoReturnValue)
     std::vector<V8Variant> params(2);
     V8Variant ret{};
     Probe::procCalls = 0;
-    EXPECT_FALSE(lang->Ops->HasRetVal(lang, 1));
-    EXPECT_EQ(lang->Ops->GetNParams(lang, 1), 2);
-    EXPECT_TRUE(lang->Ops->CallAsProc(lang, 1, params.data(), 2));
+    EXPECT_FALSE(lang->HasRetVal(1));
+    EXPECT_EQ(lang->GetNParams(1), 2);
+    EXPECT_TRUE(lang->CallAsProc(1, params.data(), 2));
     EXPECT_EQ(Probe::procCalls, 2);
-    EXPECT_FALSE(lang->Ops->CallAsFunc(lang, 1, &ret, params.data(), 2));
+    EXPECT_FALSE(lang->CallAsFunc(1, &ret, params.data(), 2));
     // A missing parameter array counts as no parameters.
-    EXPECT_TRUE(lang->Ops->CallAsProc(lang, 1, nullptr, 5));
+    EXPECT_TRUE(lang->CallAsProc(1, nullptr, 5));
     EXPECT_EQ(Probe::procCalls, 2);
 }
 
 TEST_F(Binding, HandlerErrorsReachTheHost)
 {
     V8Variant ret{};
-    EXPECT_FALSE(lang->Ops->CallAsFunc(lang, 0, &ret, nullptr, 0));
+    EXPECT_FALSE(lang->CallAsFunc(0, &ret, nullptr, 0));
     ASSERT_EQ(connection.Errors.size(), 1u);
     EXPECT_EQ(connection.Errors[0].Code, onec::MessageFail);
     EXPECT_EQ(connection.Errors[0].Source, u"Внешняя компонента");
     EXPECT_EQ(connection.Errors[0].Description, u"Incorrect Params count: 0; Must be: 1");
-    EXPECT_EQ(connection.Errors[0].Status, onec::StatusFail);
+    EXPECT_EQ(static_cast<unsigned long>(connection.Errors[0].Status), 0x80004005UL);
 }
 
 TEST_F(Binding, PropertiesByNameAndHandler)
 {
-    EXPECT_EQ(lang->Ops->GetNProps(lang), 1);
-    EXPECT_EQ(lang->Ops->FindProp(lang, u"Value"), 0);
-    EXPECT_EQ(lang->Ops->FindProp(lang, u"Значение"), 0);
-    EXPECT_EQ(lang->Ops->FindProp(lang, u"value"), -1);
-    char16_t* name = lang->Ops->GetPropName(lang, 0, 1);
+    EXPECT_EQ(lang->GetNProps(), 1);
+    EXPECT_EQ(lang->FindProp(u"Value"), 0);
+    EXPECT_EQ(lang->FindProp(u"Значение"), 0);
+    EXPECT_EQ(lang->FindProp(u"value"), -1);
+    char16_t* name = lang->GetPropName(0, 1);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(std::u16string(name), u"Значение");
     memory.Free(name);
-    EXPECT_TRUE(lang->Ops->IsPropReadable(lang, 0));
-    EXPECT_FALSE(lang->Ops->IsPropWritable(lang, 0));
+    EXPECT_TRUE(lang->IsPropReadable(0));
+    EXPECT_FALSE(lang->IsPropWritable(0));
     V8Variant value{};
-    EXPECT_TRUE(lang->Ops->GetPropVal(lang, 0, &value));
+    EXPECT_TRUE(lang->GetPropVal(0, &value));
     EXPECT_EQ(TV8UserObject::V8AsInt(&value), 42);
-    EXPECT_FALSE(lang->Ops->SetPropVal(lang, 0, &value));
+    EXPECT_FALSE(lang->SetPropVal(0, &value));
     ASSERT_EQ(connection.Errors.size(), 1u);
     EXPECT_EQ(connection.Errors[0].Description, u"read-only");
 }
 
 TEST_F(Binding, LocaleIsKept)
 {
-    onec::LocaleIntf* locale = &object->Locale;
-    locale->Ops->SetLocale(locale, u"en_US");
-    EXPECT_EQ(static_cast<TV8UserObject*>(object->Component[0])->locale, u"en_US");
+    onec::LocaleIntf* locale = object;
+    locale->SetLocale(u"en_US");
+    EXPECT_EQ(Probe::localeSeen, u"en_US");
 }
 
 TEST(AddinVersion, ModuleReportsTheProjectVersion)
