@@ -74,6 +74,8 @@ void TDataSender::Post(const std::string& AUrl, const TJson& AJson)
 void TDataSender::Execute(const QByteArray& AMethod, const std::string& AUrl, const QByteArray& ABody)
 {
     const QUrl url(QString::fromStdString(AUrl), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty())
+        throw EHttpError("Invalid address: " + MaskSecrets(AUrl));
     if (!IsAllowedServiceAddress(url))
         throw EHttpError("Refused to send to an address that is not https: " + MaskSecrets(AUrl));
     if (!QCoreApplication::instance() || Client().thread() != QThread::currentThread())

@@ -78,8 +78,8 @@ void LocalHttpServer::Read(QTcpSocket* ASocket)
         const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
         request.Method = start.value(0);
         request.Target = start.value(1);
-        request.Path = request.Target.left(request.Target.indexOf('?') < 0 ? request.Target.size()
-                                                                            : request.Target.indexOf('?'));
+        const qsizetype query = request.Target.indexOf('?');
+        request.Path = query < 0 ? request.Target : request.Target.left(query);
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)

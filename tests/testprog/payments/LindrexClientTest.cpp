@@ -446,6 +446,10 @@ TEST_F(LindrexClientTest, PlainHttpOffLoopbackIsRefused)
                   "Refused to send to an address that is not https: " + base + "api/v1/Cancel");
         EXPECT_TRUE(FClient.Sender().Request().url().isEmpty()) << base;
     }
+    FClient.SetBaseUrl("https://bad host/");
+    TSbpCancelResp cancel;
+    EXPECT_EQ(ErrorOf([&] { FClient.Cancel("r", "c", "cc", cancel); }), "Invalid address: https://bad host/api/v1/Cancel");
+    EXPECT_TRUE(FClient.Sender().Request().url().isEmpty());
 }
 
 TEST(DataSenderAddress, HttpsOrLoopback)
