@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -403,14 +408,20 @@ TEST_F(LindrexClientTest, AnswerOverTheLimitIsAnError)
 
 TEST_F(LindrexClientTest, TransportFailureRaisesQtsText)
 {
-    std::string base;
-    {
-        LocalHttpServer gone;
-        base = gone.BaseUrl().toStdString();
-    }
-    FClient.SetBaseUrl(base);
+    // A port held by a socket that does not listen: connecting is refused,
+    // and nobody else can take the port meanwhile.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    FClient.SetBaseUrl("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
     TSbpGetPayStatusResp status;
     EXPECT_EQ(ErrorOf([&] { FClient.GetPayStatus("r", "c", status); }), "Connection refused");
+    ::close(held);
 }
 
 TEST_F(LindrexClientTest, BaseAddressComesFromTheConfiguration)
