@@ -21,13 +21,28 @@
 
 namespace vcl {
 
-bool IsPasswordField(const QWidget* widget)
+namespace {
+constexpr const char* NeverStoredProperty = "kelvoNeverStored";
+}
+
+void SetNeverStored(QWidget* Control, bool Value)
 {
-    static const QStringList names = {QStringLiteral("edtPassword"), QStringLiteral("edtNewPasswordTI"),
-                                      QStringLiteral("edtSCPassword"), QStringLiteral("edtNewSCPassword")};
-    const auto* edit = qobject_cast<const QLineEdit*>(widget);
-    if (!edit) return false;
-    return edit->echoMode() != QLineEdit::Normal || names.contains(edit->objectName());
+    Control->setProperty(NeverStoredProperty, Value);
+}
+
+bool IsNeverStored(const QWidget* Control)
+{
+    if (Control->property(NeverStoredProperty).toBool())
+        return true;
+    // A masked edit holds a secret, whoever made it.
+    const auto* edit = qobject_cast<const QLineEdit*>(Control);
+    return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+void SetSecret(QLineEdit* Edit)
+{
+    Edit->setEchoMode(QLineEdit::Password);
+    SetNeverStored(Edit);
 }
 
 } // namespace vcl
@@ -77,7 +92,7 @@ void SaveValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         reg.WriteInteger(name, radio->isChecked() ? 1 : 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (!edit->isReadOnly() && !vcl::IsPasswordField(edit)) reg.WriteString(name, Cut(edit->text()));
+        if (!edit->isReadOnly()) reg.WriteString(name, Cut(edit->text()));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         if (!memo->isReadOnly()) reg.WriteString(name, Cut(MemoText(memo->toPlainText())));
     } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
@@ -108,7 +123,7 @@ void LoadValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         radio->setChecked(reg.ReadInteger(name) != 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->isReadOnly() || vcl::IsPasswordField(edit)) return;
+        if (edit->isReadOnly()) return;
         const QString text = reg.ReadString(name);
         if (edit->text() != text) edit->setText(text);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
@@ -129,7 +144,7 @@ void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool sav
     for (QObject* child : control->children())
         if (auto* w = qobject_cast<QWidget*>(child)) children << w;
     for (const QPointer<QWidget>& w : children) {
-        if (!w || w->isWindow() || vcl::Tag(w) == vcl::kSkipSettingsTag) continue;
+        if (!w || w->isWindow() || vcl::Tag(w) == vcl::kSkipSettingsTag || vcl::IsNeverStored(w)) continue;
         const bool transparent = vcl::IsTransparentInPath(w);
         const QString name = transparent ? prefix : prefix + QLatin1Char('.') + w->objectName();
         if (!IsLeafControl(w)) Walk(name, w, reg, save);
