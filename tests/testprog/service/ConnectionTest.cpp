@@ -12,11 +12,12 @@ namespace {
 
 class ConnectionTest : public PageTest<TfmConnection> {
 protected:
-    // Hides and shows the page, as switching tabs does.
+    // Hides and shows the page and refreshes it, as switching tabs does.
     void ShowAgain()
     {
         PageWidget()->hide();
         PageWidget()->show();
+        Page().UpdatePage();
     }
     void SetPortCode(int code) { SetValue("seTCPPortCode", code); }
     bool TCPFieldsEnabled() const
@@ -153,8 +154,10 @@ TEST_F(ConnectionTest, InterfaceRule)
     EXPECT_TRUE(TCPFieldsEnabled());
     Select("cbPortNumber", "WiFi");
     EXPECT_FALSE(TCPFieldsEnabled());
-    // A selection made without the user (the settings store) keeps the rule's state.
+    // A selection made without the user (the settings store) applies the rule too.
     Control<QComboBox>("cbPortNumber")->setCurrentIndex(4);
+    EXPECT_TRUE(TCPFieldsEnabled());
+    Control<QComboBox>("cbPortNumber")->setCurrentIndex(0);
     EXPECT_FALSE(TCPFieldsEnabled());
 }
 
