@@ -37,7 +37,7 @@ const char* TypeName(vcl::TRegDataType type)
 // One line per list, so that a difference shows as the lines to paste.
 std::string Listing(const QStringList& lines)
 {
-    return ("\n        \"" + lines.join("\",\n        \"") + "\",\n").toStdString();
+    return ("\n    \"" + lines.join("\",\n    \"") + "\",\n").toStdString();
 }
 
 class PageShapeTest : public ::testing::Test {
