@@ -19,15 +19,32 @@
 #include <QTimeEdit>
 #include <QVariant>
 
+#include <functional>
+
 namespace vcl {
 
-bool IsPasswordField(const QWidget* widget)
+namespace {
+constexpr const char* NeverStoredProperty = "kelvoNeverStored";
+}
+
+void SetNeverStored(QWidget* Control, bool Value)
 {
-    static const QStringList names = {QStringLiteral("edtPassword"), QStringLiteral("edtNewPasswordTI"),
-                                      QStringLiteral("edtSCPassword"), QStringLiteral("edtNewSCPassword")};
-    const auto* edit = qobject_cast<const QLineEdit*>(widget);
-    if (!edit) return false;
-    return edit->echoMode() != QLineEdit::Normal || names.contains(edit->objectName());
+    Control->setProperty(NeverStoredProperty, Value);
+}
+
+bool IsNeverStored(const QWidget* Control)
+{
+    if (Control->property(NeverStoredProperty).toBool())
+        return true;
+    // A masked edit holds a secret, whoever made it.
+    const auto* edit = qobject_cast<const QLineEdit*>(Control);
+    return edit && edit->echoMode() != QLineEdit::Normal;
+}
+
+void SetSecret(QLineEdit* Edit)
+{
+    Edit->setEchoMode(QLineEdit::Password);
+    SetNeverStored(Edit);
 }
 
 } // namespace vcl
@@ -77,7 +94,7 @@ void SaveValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         reg.WriteInteger(name, radio->isChecked() ? 1 : 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (!edit->isReadOnly() && !vcl::IsPasswordField(edit)) reg.WriteString(name, Cut(edit->text()));
+        if (!edit->isReadOnly()) reg.WriteString(name, Cut(edit->text()));
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
         if (!memo->isReadOnly()) reg.WriteString(name, Cut(MemoText(memo->toPlainText())));
     } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
@@ -108,7 +125,7 @@ void LoadValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
     } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
         radio->setChecked(reg.ReadInteger(name) != 0);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        if (edit->isReadOnly() || vcl::IsPasswordField(edit)) return;
+        if (edit->isReadOnly()) return;
         const QString text = reg.ReadString(name);
         if (edit->text() != text) edit->setText(text);
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
@@ -122,22 +139,37 @@ void LoadValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
     }
 }
 
-void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool save)
+// Stored as a value: one of the control classes, and not a read-only text.
+bool StoresValue(const QWidget* w)
+{
+    if (qobject_cast<const QDateTimeEdit*>(w) || qobject_cast<const QSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w)
+        || qobject_cast<const QRadioButton*>(w))
+        return true;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return !edit->isReadOnly();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return !memo->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    return false;
+}
+
+using Visitor = std::function<void(const QString& name, QWidget* control)>;
+
+void Walk(const QString& prefix, QWidget* control, const Visitor& visit)
 {
     // A restored value's handler may add or remove widgets.
     QList<QPointer<QWidget>> children;
     for (QObject* child : control->children())
         if (auto* w = qobject_cast<QWidget*>(child)) children << w;
     for (const QPointer<QWidget>& w : children) {
-        if (!w || w->isWindow() || vcl::Tag(w) == vcl::kSkipSettingsTag) continue;
+        if (!w || w->isWindow() || vcl::Tag(w) == vcl::kSkipSettingsTag || vcl::IsNeverStored(w)) continue;
         const bool transparent = vcl::IsTransparentInPath(w);
         const QString name = transparent ? prefix : prefix + QLatin1Char('.') + w->objectName();
-        if (!IsLeafControl(w)) Walk(name, w, reg, save);
+        if (!IsLeafControl(w)) Walk(name, w, visit);
         if (transparent) continue;
-        if (save)
-            SaveValue(name, w, reg);
-        else
-            LoadValue(name, w, reg);
+        visit(name, w);
     }
 }
 
@@ -145,10 +177,24 @@ void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool sav
 
 void SaveControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry)
 {
-    if (Control) Walk(Prefix, Control, Registry, true);
+    if (Control) Walk(Prefix, Control, [&](const QString& name, QWidget* w) { SaveValue(name, w, Registry); });
 }
 
 void LoadControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry)
 {
-    if (Control) Walk(Prefix, Control, Registry, false);
+    if (Control) Walk(Prefix, Control, [&](const QString& name, QWidget* w) { LoadValue(name, w, Registry); });
 }
+
+namespace vcl {
+
+QList<TStoredControl> StoredControls(const QString& Prefix, QWidget* Control)
+{
+    QList<TStoredControl> stored;
+    if (Control)
+        Walk(Prefix, Control, [&](const QString& name, QWidget* w) {
+            if (StoresValue(w)) stored.append({name, w});
+        });
+    return stored;
+}
+
+} // namespace vcl

@@ -2,8 +2,9 @@
 // A form's control values in the registry store: one value per control,
 // named by the form's name and the object names down the parent chain
 // ("fmMain.pnlMain.chbLog"). Structural widgets and Qt's helper widgets add
-// no name (see Structural.h); a widget whose Tag is 1000 is skipped with
-// everything inside it; password fields are never written or read.
+// no name (see Structural.h); a widget whose Tag is 1000 or that is marked
+// never stored is skipped with everything inside it; so is a masked edit
+// (a password is never written or read, whatever the field's name).
 //
 //   control                      stored as
 //   QLineEdit (not read-only)    string, first 4096 characters
@@ -22,8 +23,11 @@
 
 #include "platform/vcl/Registry.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+class QLineEdit;
 
 void SaveControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry);
 void LoadControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry);
@@ -35,7 +39,21 @@ inline constexpr int kSkipSettingsTag = 1000;
 // The longest text an edit or memo keeps in the store.
 inline constexpr int kMaxStoredText = 4096;
 
-// A masked edit, or one of the program's four password fields by name.
-bool IsPasswordField(const QWidget* widget);
+// "Never stored" is an option of the control itself: the settings walk
+// neither writes nor reads it, nor anything inside it, whatever its name.
+void SetNeverStored(QWidget* Control, bool Value = true);
+// Marked never stored, or a masked edit.
+bool IsNeverStored(const QWidget* Control);
+
+// "Secret": a masked edit that is never stored.
+void SetSecret(QLineEdit* Edit);
+
+// The controls SaveControlParams writes, with their value names, in the
+// order it writes them.
+struct TStoredControl {
+    QString Name;
+    QWidget* Control;
+};
+QList<TStoredControl> StoredControls(const QString& Prefix, QWidget* Control);
 
 } // namespace vcl

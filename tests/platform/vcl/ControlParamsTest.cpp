@@ -93,6 +93,7 @@ struct Fixture {
         skipped = Add<QCheckBox>(skipPanel, "chkConnected");
         vcl::SetTag(skipped, 5);
         password = Add<QLineEdit>(page, "edtPassword");
+        vcl::SetNeverStored(password);
         masked = Add<QLineEdit>(page, "edtSecret");
         masked->setEchoMode(QLineEdit::Password);
 

@@ -1,0 +1,356 @@
+#include "platform/vcl/PageKit.h"
+
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace vcl {
+
+namespace {
+
+constexpr const char* AllowedCharsProperty = "kelvoAllowedChars";
+constexpr const char* NarrowLengthProperty = "kelvoNarrowLength";
+// The drop-down is this much wider than its widest item.
+constexpr int DropDownMargin = 10;
+
+bool KeyAllowed(const QKeyEvent* key, const QString& allowed)
+{
+    // Delete is an editing key, though X11 gives it the text "\x7f".
+    if (key->key() == Qt::Key_Delete)
+        return true;
+    const QString text = key->text();
+    if (text.isEmpty())
+        return true; // arrows, Home, End and the other editing keys
+    if (text.size() != 1)
+        return false;
+    const QChar ch = text.front();
+    return ch == u'\b' || ch == u'\t' || allowed.contains(ch);
+}
+
+// The drop-down list is as wide as its widest item and a margin.
+void FitDropDown(QComboBox* combo)
+{
+    int widest = 0;
+    const QFontMetrics metrics = combo->fontMetrics();
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    combo->view()->setMinimumWidth(widest + DropDownMargin);
+}
+
+// A narrow list's size work waits until it is first shown: setting the
+// size policy builds the drop-down, which would make every page slow to
+// create.
+void PolishNarrow(QComboBox* combo, int length)
+{
+    combo->setMinimumContentsLength(length);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FitDropDown(combo);
+    QAbstractItemModel* model = combo->model();
+    const auto refit = [combo] { FitDropDown(combo); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, refit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, refit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, refit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, refit);
+}
+
+// The one event filter of the kit's controls.
+class TKitFilter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const QVariant allowed = watched->property(AllowedCharsProperty);
+            if (allowed.isValid() && !KeyAllowed(static_cast<QKeyEvent*>(event), allowed.toString()))
+                return true;
+        } else if (event->type() == QEvent::Polish) {
+            if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+                const int length = combo->property(NarrowLengthProperty).toInt();
+                if (length > 0)
+                    PolishNarrow(combo, length);
+                combo->removeEventFilter(this);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TKitFilter* KitFilter()
+{
+    static QPointer<TKitFilter> filter;
+    if (!filter)
+        filter = new TKitFilter;
+    if (!filter->parent() && QCoreApplication::instance())
+        filter->setParent(QCoreApplication::instance());
+    return filter;
+}
+
+template <class W>
+W* Named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* BuddyLabel(const QString& caption, QWidget* field, const char* labelName)
+{
+    auto* label = new QLabel(caption, field->parentWidget());
+    if (labelName)
+        label->setObjectName(QString::fromLatin1(labelName));
+    label->setBuddy(field);
+    return label;
+}
+
+} // namespace
+
+void SetAllowedChars(QWidget* Control, const QString& Allowed)
+{
+    if (Allowed.isEmpty()) {
+        Control->setProperty(AllowedCharsProperty, QVariant());
+        Control->removeEventFilter(KitFilter());
+        return;
+    }
+    Control->setProperty(AllowedCharsProperty, Allowed);
+    Control->installEventFilter(KitFilter());
+}
+
+QString AllowedChars(const QWidget* Control)
+{
+    return Control->property(AllowedCharsProperty).toString();
+}
+
+QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Caption, QWidget* Buddy)
+{
+    auto* label = Named(new QLabel(Caption, Parent), Name);
+    if (Buddy)
+        label->setBuddy(Buddy);
+    return label;
+}
+
+QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption)
+{
+    return Named(new QPushButton(Caption, Parent), Name);
+}
+
+QLineEdit* NewEdit(QWidget* Parent, const char* Name, const TEditOptions& Options)
+{
+    auto* edit = Named(new QLineEdit(Options.Text, Parent), Name);
+    if (Options.MaxLength > 0)
+        edit->setMaxLength(Options.MaxLength);
+    if (!Options.Allowed.isEmpty())
+        SetAllowedChars(edit, Options.Allowed);
+    if (Options.ReadOnly)
+        edit->setReadOnly(true);
+    if (Options.NeverStored)
+        SetNeverStored(edit);
+    if (Options.Secret)
+        SetSecret(edit);
+    if (!Options.ToolTip.isEmpty())
+        edit->setToolTip(Options.ToolTip);
+    return edit;
+}
+
+QSpinBox* NewSpin(QWidget* Parent, const char* Name, const TSpinOptions& Options)
+{
+    auto* spin = Named(new QSpinBox(Parent), Name);
+    spin->setRange(Options.Min, Options.Max);
+    spin->setValue(Options.Value);
+    if (Options.ReadOnly)
+        spin->setReadOnly(true);
+    if (Options.NeverStored)
+        SetNeverStored(spin);
+    return spin;
+}
+
+QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Options)
+{
+    auto* combo = Named(new QComboBox(Parent), Name);
+    combo->addItems(Options.Items);
+    if (Options.NarrowLength > 0) {
+        combo->setProperty(NarrowLengthProperty, Options.NarrowLength);
+        combo->installEventFilter(KitFilter());
+    }
+    if (Options.NeverStored)
+        SetNeverStored(combo);
+    return combo;
+}
+
+QCheckBox* NewCheck(QWidget* Parent, const char* Name, const QString& Caption, const TCheckOptions& Options)
+{
+    auto* check = Named(new QCheckBox(Caption, Parent), Name);
+    check->setChecked(Options.Checked);
+    if (Options.NeverStored)
+        SetNeverStored(check);
+    return check;
+}
+
+QRadioButton* NewRadio(QWidget* Parent, const char* Name, const QString& Caption, const TCheckOptions& Options)
+{
+    auto* radio = Named(new QRadioButton(Caption, Parent), Name);
+    radio->setChecked(Options.Checked);
+    if (Options.NeverStored)
+        SetNeverStored(radio);
+    return radio;
+}
+
+QPlainTextEdit* NewMemo(QWidget* Parent, const char* Name, const TMemoOptions& Options)
+{
+    auto* memo = Named(new QPlainTextEdit(Options.Text, Parent), Name);
+    if (Options.ReadOnly)
+        memo->setReadOnly(true);
+    if (Options.NeverStored)
+        SetNeverStored(memo);
+    return memo;
+}
+
+QPlainTextEdit* NewReportMemo(QWidget* Parent, const char* Name)
+{
+    QPlainTextEdit* memo = NewMemo(Parent, Name, {.ReadOnly = true});
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    return memo;
+}
+
+QGroupBox* NewGroup(QWidget* Parent, const char* Name, const QString& Caption)
+{
+    return Named(new QGroupBox(Caption, Parent), Name);
+}
+
+QLabel* AddRow(QFormLayout* Form, const QString& Caption, QWidget* Field, const char* LabelName)
+{
+    QLabel* label = BuddyLabel(Caption, Field, LabelName);
+    Form->addRow(label, Field);
+    return label;
+}
+
+QLabel* AddRow(QFormLayout* Form, const QString& Caption, std::initializer_list<QWidget*> Fields,
+               const char* LabelName)
+{
+    QLabel* label = BuddyLabel(Caption, *Fields.begin(), LabelName);
+    auto* row = new QHBoxLayout;
+    int i = 0;
+    for (QWidget* field : Fields)
+        row->addWidget(field, ++i < int(Fields.size()) ? 1 : 0);
+    Form->addRow(label, row);
+    return label;
+}
+
+void AddFieldRow(QFormLayout* Form, std::initializer_list<QWidget*> Controls)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* control : Controls)
+        row->addWidget(control);
+    row->addStretch(1);
+    Form->addRow(QString(), row);
+}
+
+TFieldColumns::TFieldColumns(QGridLayout* Grid, int Columns) : FGrid(Grid), FRows(static_cast<size_t>(Columns), 0)
+{
+    for (int c = 0; c < Columns; ++c)
+        FGrid->setColumnStretch(2 * c + 1, 1);
+}
+
+QLabel* TFieldColumns::Add(int Column, const QString& Caption, QWidget* Field, const char* LabelName)
+{
+    QLabel* label = BuddyLabel(Caption, Field, LabelName);
+    int& row = FRows.at(static_cast<size_t>(Column));
+    FGrid->addWidget(label, row, 2 * Column);
+    FGrid->addWidget(Field, row, 2 * Column + 1);
+    ++row;
+    return label;
+}
+
+void TFieldColumns::AddWide(int Column, QWidget* Control)
+{
+    int& row = FRows.at(static_cast<size_t>(Column));
+    FGrid->addWidget(Control, row++, 2 * Column, 1, 2);
+}
+
+int TFieldColumns::NextRow() const
+{
+    return FRows.empty() ? 0 : *std::max_element(FRows.begin(), FRows.end());
+}
+
+QLabel* TFieldColumns::AddBelow(const QString& Caption, QWidget* Field, const char* LabelName)
+{
+    QLabel* label = BuddyLabel(Caption, Field, LabelName);
+    const int row = NextRow();
+    FGrid->addWidget(label, row, 0);
+    FGrid->addWidget(Field, row, 1, 1, 2 * static_cast<int>(FRows.size()) - 1);
+    for (int& r : FRows)
+        r = row + 1;
+    return label;
+}
+
+void TFieldColumns::Finish()
+{
+    FGrid->setRowStretch(NextRow(), 1);
+}
+
+void FillCodes(QComboBox* Combo, std::initializer_list<TCodeItem> Items)
+{
+    Combo->clear();
+    for (const TCodeItem& item : Items)
+        Combo->addItem(item.Text, item.Code);
+}
+
+int SelectedCode(const QComboBox* Combo)
+{
+    if (Combo->currentIndex() < 0)
+        return -1;
+    return Combo->currentData().toInt();
+}
+
+bool SelectCode(QComboBox* Combo, int Code)
+{
+    const int index = Combo->findData(Code);
+    if (index < 0)
+        return false;
+    Combo->setCurrentIndex(index);
+    return true;
+}
+
+TButtonColumn::TButtonColumn(QWidget* Owner, int RowsPerColumn)
+    : FOwner(Owner), FGrid(new QGridLayout), FRowsPerColumn(RowsPerColumn)
+{
+}
+
+QPushButton* TButtonColumn::Place(const char* Name, const QString& Caption)
+{
+    QPushButton* button = NewButton(FOwner, Name, Caption);
+    AddButton(button);
+    return button;
+}
+
+void TButtonColumn::AddButton(QPushButton* Button)
+{
+    const int row = FRowsPerColumn > 0 ? FCount % FRowsPerColumn : FCount;
+    const int column = FRowsPerColumn > 0 ? FCount / FRowsPerColumn : 0;
+    const int usedBefore = FRowsPerColumn > 0 ? std::min(FCount, FRowsPerColumn) : FCount;
+    ++FCount;
+    const int used = FRowsPerColumn > 0 ? std::min(FCount, FRowsPerColumn) : FCount;
+    FGrid->setRowStretch(usedBefore, 0);
+    FGrid->addWidget(Button, row, column);
+    FGrid->setRowStretch(used, 1);
+}
+
+} // namespace vcl

@@ -1,0 +1,267 @@
+#include "platform/rtl/Exception.h"
+#include "platform/vcl/ControlParams.h"
+#include "platform/vcl/PageKit.h"
+#include "platform/vcl/Registry.h"
+#include "tests/support/RecordingReporter.h"
+#include "tests/support/TestApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+class PageKitTest : public ::testing::Test {
+protected:
+    void SetUp() override { TestApplication(); }
+    RecordingReporter reporter;
+    std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
+};
+
+TEST_F(PageKitTest, FactoriesNameAndConfigureTheirControls)
+{
+    QLineEdit* edit = vcl::NewEdit(page.get(), "edtINN",
+                                   {.Text = "7", .MaxLength = 12, .ReadOnly = true, .ToolTip = "Summ3"});
+    EXPECT_EQ(edit->parent(), page.get());
+    EXPECT_EQ(edit->objectName(), "edtINN");
+    EXPECT_EQ(edit->text(), "7");
+    EXPECT_EQ(edit->maxLength(), 12);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->toolTip(), "Summ3");
+    EXPECT_EQ(vcl::NewEdit(page.get(), "edtAny")->maxLength(), QLineEdit().maxLength());
+
+    QSpinBox* unlimited = vcl::NewSpin(page.get(), "seTimeout");
+    EXPECT_EQ(unlimited->minimum(), INT_MIN);
+    EXPECT_EQ(unlimited->maximum(), INT_MAX);
+    QSpinBox* spin = vcl::NewSpin(page.get(), "seDepartment", {.Min = 0, .Max = 255, .Value = 1});
+    EXPECT_EQ(spin->objectName(), "seDepartment");
+    EXPECT_EQ(spin->minimum(), 0);
+    EXPECT_EQ(spin->maximum(), 255);
+    EXPECT_EQ(spin->value(), 1);
+
+    QComboBox* combo = vcl::NewCombo(page.get(), "cbTax", {.Items = {"нет", "1 группа"}});
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 0);
+    EXPECT_FALSE(combo->isEditable());
+
+    QCheckBox* check = vcl::NewCheck(page.get(), "chkOn", "Вкл.", {.Checked = true});
+    EXPECT_EQ(check->text(), "Вкл.");
+    EXPECT_TRUE(check->isChecked());
+
+    QPlainTextEdit* memo = vcl::NewReportMemo(page.get(), "Memo");
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    QLabel* label = vcl::NewLabel(page.get(), "lblTimeout", "Таймаут:", spin);
+    EXPECT_EQ(label->objectName(), "lblTimeout");
+    EXPECT_EQ(label->buddy(), spin);
+}
+
+TEST_F(PageKitTest, RowsPairLabelsWithTheirBuddies)
+{
+    auto* form = new QFormLayout(page.get());
+    QLineEdit* edit = vcl::NewEdit(page.get(), "edtName");
+    QLabel* named = vcl::AddRow(form, "Название:", edit, "lblName");
+    QLabel* plain = vcl::AddRow(form, "Цена:", vcl::NewEdit(page.get(), "edtPrice"));
+    EXPECT_EQ(named->buddy(), edit);
+    EXPECT_EQ(named->objectName(), "lblName");
+    EXPECT_EQ(named->text(), "Название:");
+    EXPECT_TRUE(plain->objectName().isEmpty());
+    EXPECT_EQ(form->labelForField(edit), named);
+    EXPECT_EQ(form->rowCount(), 2);
+
+    auto* grid = new QGridLayout;
+    vcl::TFieldColumns columns(grid, 2);
+    QLineEdit* left = vcl::NewEdit(page.get(), "edtLeft");
+    QLineEdit* right = vcl::NewEdit(page.get(), "edtRight");
+    QCheckBox* wide = vcl::NewCheck(page.get(), "chkWide", "Широкий");
+    QLineEdit* below = vcl::NewEdit(page.get(), "edtBelow");
+    columns.Add(0, "Слева:", left);
+    columns.AddWide(0, wide);
+    QLabel* rightLabel = columns.Add(1, "Справа:", right);
+    columns.AddBelow("Внизу:", below);
+    const auto place = [grid](QWidget* w) {
+        int row, column, rows, columns;
+        grid->getItemPosition(grid->indexOf(w), &row, &column, &rows, &columns);
+        return std::vector<int>{row, column, rows, columns};
+    };
+    EXPECT_EQ(place(left), (std::vector<int>{0, 1, 1, 1}));
+    EXPECT_EQ(place(wide), (std::vector<int>{1, 0, 1, 2}));
+    EXPECT_EQ(place(right), (std::vector<int>{0, 3, 1, 1}));
+    EXPECT_EQ(place(rightLabel), (std::vector<int>{0, 2, 1, 1}));
+    EXPECT_EQ(place(below), (std::vector<int>{2, 1, 1, 3}));
+    EXPECT_EQ(rightLabel->buddy(), right);
+    EXPECT_EQ(grid->columnStretch(1), 1);
+    EXPECT_EQ(grid->columnStretch(3), 1);
+}
+
+class Receiver : public QWidget {
+public:
+    QStringList Log;
+    void First() { Log << "first"; }
+    void Fails() { throw EConvertError("'x' is not a valid integer value"); }
+    void Aborts() { Abort(); }
+};
+
+TEST_F(PageKitTest, ButtonColumnConnectsEachHandlerThroughTheGuard)
+{
+    Receiver owner;
+    vcl::TButtonColumn buttons(&owner);
+    QPushButton* first = buttons.Add("btnFirst", "Первая", &Receiver::First);
+    QPushButton* fails = buttons.Add("btnFails", "Ошибка", &Receiver::Fails);
+    QPushButton* aborts = buttons.Add("btnAborts", "Тихо", &Receiver::Aborts);
+    QPushButton* lambda = buttons.Add("btnLambda", "Лямбда", [&owner] { owner.Log << "lambda"; });
+    buttons.AddRows<int>({{"btnOne", "Один", 1}, {"btnTwo", "Два", 2}, {"btnThree", "Три", 3}},
+                         [&owner](int n) { owner.Log << QString::number(n); });
+    for (const char* name : {"btnFirst", "btnLambda", "btnThree", "btnOne", "btnFails", "btnAborts"})
+        owner.findChild<QPushButton*>(name)->click();
+    EXPECT_EQ(owner.Log, QStringList({"first", "lambda", "3", "1"}));
+    EXPECT_EQ(reporter.Messages, QStringList({"'x' is not a valid integer value"}));
+
+    EXPECT_EQ(first->objectName(), "btnFirst");
+    EXPECT_EQ(first->text(), "Первая");
+    EXPECT_EQ(first->parent(), &owner);
+    // One column, in the order added, stretching below the last button.
+    QGridLayout* grid = buttons.Layout();
+    EXPECT_EQ(grid->itemAtPosition(0, 0)->widget(), first);
+    EXPECT_EQ(grid->itemAtPosition(1, 0)->widget(), fails);
+    EXPECT_EQ(grid->itemAtPosition(2, 0)->widget(), aborts);
+    EXPECT_EQ(grid->itemAtPosition(3, 0)->widget(), lambda);
+    EXPECT_EQ(grid->rowStretch(7), 1);
+    EXPECT_EQ(grid->rowStretch(6), 0);
+    delete grid;
+}
+
+TEST_F(PageKitTest, ButtonColumnsWrapAfterTheirRows)
+{
+    vcl::TButtonColumn buttons(page.get(), 2);
+    for (const char* name : {"btnA", "btnB", "btnC"})
+        buttons.Add(name, name, [] {});
+    auto* layout = new QHBoxLayout(page.get());
+    layout->addLayout(buttons.Layout());
+    QGridLayout* grid = buttons.Layout();
+    EXPECT_EQ(grid->itemAtPosition(0, 1)->widget()->objectName(), "btnC");
+    EXPECT_EQ(grid->itemAtPosition(1, 0)->widget()->objectName(), "btnB");
+    EXPECT_EQ(grid->rowStretch(2), 1);
+}
+
+TEST_F(PageKitTest, CharacterFilterTakesOnlyTheAllowedTypedCharacters)
+{
+    QLineEdit* edit = vcl::NewEdit(page.get(), "edtINN", {.Allowed = vcl::DigitsAndPoint});
+    EXPECT_EQ(vcl::AllowedChars(edit), "0123456789.");
+    QTest::keyClicks(edit, "12a.3-");
+    QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("б"));
+    QApplication::sendEvent(edit, &cyrillic);
+    QKeyEvent twoChars(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("45"));
+    QApplication::sendEvent(edit, &twoChars);
+    EXPECT_EQ(edit->text(), "12.3");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "12.");
+    // Delete is an editing key, whatever text the windowing system gives it.
+    edit->setCursorPosition(0);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+    QApplication::sendEvent(edit, &del);
+    EXPECT_EQ(edit->text(), "2.");
+    // A control character (Ctrl+V) is a typed character that is not allowed.
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    EXPECT_TRUE(QApplication::sendEvent(edit, &paste) || edit->text() == "2.");
+    EXPECT_EQ(edit->text(), "2.");
+
+    // Digits only, on another control; then the filter taken off.
+    QLineEdit* digits = vcl::NewEdit(page.get(), "edtDigits", {.Allowed = vcl::Digits});
+    QTest::keyClicks(digits, "1.2");
+    EXPECT_EQ(digits->text(), "12");
+    vcl::SetAllowedChars(digits, {});
+    QTest::keyClicks(digits, "x");
+    EXPECT_EQ(digits->text(), "12x");
+}
+
+TEST_F(PageKitTest, CodeListsGiveTheCodeOfTheSelectedItem)
+{
+    QComboBox* combo = vcl::NewCombo(page.get(), "cbOperationType");
+    EXPECT_EQ(vcl::SelectedCode(combo), -1);
+    vcl::FillCodes(combo, {{"Продажа", 0}, {"Сторно продажи", 16}, {"Сторно покупки", 17}});
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(vcl::SelectedCode(combo), 0);
+    EXPECT_TRUE(vcl::SelectCode(combo, 17));
+    EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(vcl::SelectedCode(combo), 17);
+    EXPECT_FALSE(vcl::SelectCode(combo, 5));
+    EXPECT_EQ(combo->currentIndex(), 2);
+    vcl::FillCodes(combo, {{"RS-232", 0}, {"TCP socket", 128}});
+    EXPECT_EQ(combo->itemText(1), "TCP socket");
+    EXPECT_EQ(vcl::SelectedCode(combo), 0);
+}
+
+TEST_F(PageKitTest, NarrowListBuildsItsDropDownOnlyWhenShown)
+{
+    QComboBox* combo = vcl::NewCombo(page.get(), "cbCheckType", {.Items = {"Продажа"}, .NarrowLength = 7});
+    QComboBox* plain = vcl::NewCombo(page.get(), "cbPlain", {.Items = {"1", "2"}});
+    vcl::FillCodes(combo, {{"Продажа", 0}, {"Возврат покупки", 3}});
+    EXPECT_EQ(combo->findChild<QAbstractItemView*>(), nullptr);
+    page->show();
+    EXPECT_EQ(combo->sizeAdjustPolicy(), QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    EXPECT_EQ(combo->minimumContentsLength(), 7);
+    const QFontMetrics metrics = combo->fontMetrics();
+    EXPECT_EQ(combo->view()->minimumWidth(), metrics.horizontalAdvance("Возврат покупки") + 10);
+    // Items filled later widen the drop-down too.
+    combo->addItem("Сторно возврата покупки");
+    EXPECT_EQ(combo->view()->minimumWidth(), metrics.horizontalAdvance("Сторно возврата покупки") + 10);
+    EXPECT_EQ(plain->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
+}
+
+TEST_F(PageKitTest, NeverStoredAndSecretControlsStayOutOfTheStore)
+{
+    QLineEdit* text = vcl::NewEdit(page.get(), "edtText", {.Text = "kept"});
+    vcl::NewEdit(page.get(), "edtKey", {.Text = "1234", .Secret = true});
+    // Named like nothing special: the option decides, not the name.
+    vcl::NewEdit(page.get(), "edtCode", {.Text = "77", .NeverStored = true});
+    vcl::NewCheck(page.get(), "chkConnected", "Подключено", {.Checked = true, .NeverStored = true});
+    vcl::NewSpin(page.get(), "seSkipped", {.Value = 3, .NeverStored = true});
+    vcl::NewCombo(page.get(), "cbSkipped", {.Items = {"a", "b"}, .NeverStored = true});
+    auto* box = new QWidget(page.get());
+    box->setObjectName("pnlBox");
+    vcl::SetNeverStored(box);
+    vcl::NewEdit(box, "edtInside", {.Text = "inside"});
+
+    QLineEdit* secret = page->findChild<QLineEdit*>("edtKey");
+    EXPECT_EQ(secret->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(vcl::IsNeverStored(secret));
+    EXPECT_FALSE(vcl::IsNeverStored(text));
+
+    QTemporaryDir root;
+    vcl::TRegistry reg(root.path());
+    ASSERT_TRUE(reg.OpenKey("\\Key", true));
+    SaveControlParams("fm", page.get(), reg);
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"fm.edtText"}));
+
+    for (const char* name : {"fm.edtKey", "fm.edtCode", "fm.pnlBox.edtInside"})
+        reg.WriteString(name, "stored");
+    reg.WriteInteger("fm.chkConnected", 0);
+    reg.WriteInteger("fm.seSkipped", 9);
+    LoadControlParams("fm", page.get(), reg);
+    EXPECT_EQ(secret->text(), "1234");
+    EXPECT_EQ(page->findChild<QLineEdit*>("edtCode")->text(), "77");
+    EXPECT_EQ(page->findChild<QLineEdit*>("edtInside")->text(), "inside");
+    EXPECT_TRUE(page->findChild<QCheckBox*>("chkConnected")->isChecked());
+    EXPECT_EQ(page->findChild<QSpinBox*>("seSkipped")->value(), 3);
+}
+
+} // namespace
