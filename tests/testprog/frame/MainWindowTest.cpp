@@ -177,6 +177,39 @@ TEST_F(MainWindowTest, SwitchingGroupsStoresTheOldPageAndRefreshesTheNew)
     EXPECT_TRUE(second->isVisibleTo(fm.get()));
 }
 
+// Every page is made at the start, but only the group shown is styled and
+// laid out then; another group's pages are when it is first shown.
+TEST_F(MainWindowTest, PagesOfGroupsNotShownAreLeftAloneAtTheStart)
+{
+    auto fm = NewMain();
+    int pages = 0;
+    for (int row = 1; row < fm->ListBox->count(); ++row) {
+        for (TPage* page : fm->GroupAt(row)->findChildren<TPage*>()) {
+            ++pages;
+            EXPECT_FALSE(page->testAttribute(Qt::WA_WState_Polished)) << page->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(pages, 0);
+
+    TfmTabbedPage* group = fm->AddTabbedPage("Проба");
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    auto* first = dynamic_cast<TfmProbe*>(group->PageControl->widget(0)->findChild<TPage*>());
+    auto* second = dynamic_cast<TfmProbe*>(group->PageControl->widget(1)->findChild<TPage*>());
+    ASSERT_TRUE(first && second);
+    auto* layout = new QHBoxLayout(first);
+    layout->addWidget(new QLineEdit(first));
+    fm->show();
+    gLog.clear();
+    fm->ListBox->setCurrentRow(fm->ListBox->count() - 1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(layout->geometry(), first->rect());
+    EXPECT_FALSE(second->isVisible());
+    group->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(gLog, QStringList({"fmProbe UpdatePage", "fmProbe UpdateObject", "fmProbe_1 UpdatePage"}));
+}
+
 TEST_F(MainWindowTest, StatusPanelFollowsTheAction)
 {
     auto fm = NewMain();
