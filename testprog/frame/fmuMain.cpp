@@ -504,8 +504,10 @@ void TfmMain::ShowRestartMessage()
 void TfmMain::LoadParams()
 {
     FParamsLoaded = false;
+    // A plain combo box that shows nothing shows its first item; one with an
+    // item chosen by its page keeps it unless the store holds another.
     for (QComboBox* combo : findChildren<QComboBox*>())
-        if (combo->metaObject() == &QComboBox::staticMetaObject)
+        if (combo->metaObject() == &QComboBox::staticMetaObject && combo->currentIndex() < 0)
             combo->setCurrentIndex(0);
     int pageIndex = 0;
     int tabIndex = 0;

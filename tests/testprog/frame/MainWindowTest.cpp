@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -446,6 +447,40 @@ TEST_F(MainWindowTest, PageValuesAreNamedByTheirPlaceInTheWindow)
     vcl::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
     EXPECT_EQ(reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmSetting.chbSetting"), 1);
+}
+
+TEST_F(MainWindowTest, ComboKeepsItsDesignedItemUnlessTheStoreHoldsOne)
+{
+    const auto addCombos = [](TfmMain& fm) {
+        fm.AddTabItem(fm.AddTabbedPage("Проба"), PageClass<TfmSetting>);
+        auto* page = fm.Pages()->PageByClass<TfmSetting>();
+        for (const char* name : {"cbDesigned", "cbEmpty", "cbStored"}) {
+            auto* combo = new QComboBox(page);
+            combo->setObjectName(name);
+            combo->addItems({"0", "1", "2", "3"});
+        }
+        page->findChild<QComboBox*>("cbDesigned")->setCurrentIndex(2);
+        page->findChild<QComboBox*>("cbEmpty")->setCurrentIndex(-1);
+        page->findChild<QComboBox*>("cbStored")->setCurrentIndex(2);
+        return page;
+    };
+    const QString prefix = "fmMain.pnlMain.pnlSite.fmTabbedPage_12.PageControl..fmSetting.";
+    for (bool stored : {false, true}) {
+        // The second start has a store, with a value for cbStored only.
+        if (stored)
+            Store([&](vcl::TRegistry& reg) {
+                reg.DeleteValue(prefix + "cbDesigned");
+                reg.DeleteValue(prefix + "cbEmpty");
+                reg.WriteInteger(prefix + "cbStored", 1);
+            });
+        auto fm = NewMain();
+        TfmSetting* page = addCombos(*fm);
+        fm->LoadParams();
+        EXPECT_EQ(page->findChild<QComboBox*>("cbDesigned")->currentIndex(), 2) << stored;
+        EXPECT_EQ(page->findChild<QComboBox*>("cbEmpty")->currentIndex(), 0) << stored;
+        EXPECT_EQ(page->findChild<QComboBox*>("cbStored")->currentIndex(), stored ? 1 : 2);
+    }
+    EXPECT_TRUE(reporter.Messages.isEmpty());
 }
 
 TEST_F(MainWindowTest, StoredIndexesOutOfRangeAreClamped)
