@@ -113,25 +113,25 @@ TfmMain::TfmMain(QWidget* AOwner) : TBaseForm(AOwner)
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     layout->setMenuBar(MainMenu);
-    QMenu* miFile = MainMenu->addMenu(N_("Файл"));
+    QMenu* miFile = MainMenu->addMenu(N_("&Файл"));
     miFile->setObjectName(QStringLiteral("miFile"));
-    miShowProperties = miFile->addAction(N_("Свойства драйвера..."));
+    miShowProperties = miFile->addAction(N_("&Свойства драйвера..."));
     miShowProperties->setObjectName(QStringLiteral("miShowProperties"));
     miFile->addSeparator();
     miExit = miFile->addAction(N_("В&ыход"));
     miExit->setObjectName(QStringLiteral("miExit"));
-    QMenu* miLanguage = MainMenu->addMenu(N_("Язык"));
+    QMenu* miLanguage = MainMenu->addMenu(N_("&Язык"));
     miLanguage->setObjectName(QStringLiteral("miLanguage"));
-    miRussian = miLanguage->addAction(QStringLiteral("Русский"));
+    miRussian = miLanguage->addAction(QStringLiteral("&Русский"));
     miRussian->setObjectName(QStringLiteral("miRussian"));
     miRussian->setCheckable(true);
     miRussian->setChecked(true);
-    miEnglish = miLanguage->addAction(QStringLiteral("English"));
+    miEnglish = miLanguage->addAction(QStringLiteral("&English"));
     miEnglish->setObjectName(QStringLiteral("miEnglish"));
     miEnglish->setCheckable(true);
-    QMenu* miHelp = MainMenu->addMenu(N_("Справка"));
+    QMenu* miHelp = MainMenu->addMenu(N_("&Справка"));
     miHelp->setObjectName(QStringLiteral("miHelp"));
-    miAbout = miHelp->addAction(N_("О программе..."));
+    miAbout = miHelp->addAction(N_("&О программе..."));
     miAbout->setObjectName(QStringLiteral("miAbout"));
 
     // The top band with the picture at its right.

@@ -22,15 +22,19 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -290,6 +294,47 @@ TEST_F(MainWindowTest, EnglishIsWrittenAndTakesEffectAtTheNextStart)
     fm->miRussian->trigger();
     EXPECT_TRUE(fm->miRussian->isChecked());
     EXPECT_FALSE(fm->miEnglish->isChecked());
+}
+
+// Each menu title and item has one access key, none taken twice in one
+// menu, in Russian and, through the program's own catalogue, in English.
+TEST_F(MainWindowTest, MenusHaveAccessKeysInBothLanguages)
+{
+    const auto accessKey = [](QString text) {
+        text.remove(QStringLiteral("&&"));
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= text.size() || text.count(QLatin1Char('&')) != 1)
+            return QChar();
+        return text.at(at + 1).toLower();
+    };
+    const auto checkKeys = [&](const QList<QAction*>& actions, const char* language) {
+        QString keys;
+        for (const QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QChar key = accessKey(action->text());
+            EXPECT_FALSE(key.isNull()) << language << ' ' << action->text().toStdString();
+            EXPECT_FALSE(keys.contains(key)) << language << ' ' << action->text().toStdString();
+            keys += key;
+        }
+    };
+    // The program binds ./locale when there is one.
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(QStringLiteral(KELVO_PROGRAM_LOCALE_DIR)).absolutePath()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(saved); });
+    for (const char* language : {"RU", "EN"}) {
+        SetLanguage(language);
+        ClearLanguageCache();
+        auto fm = NewMain();
+        checkKeys(fm->MainMenu->actions(), language);
+        for (const QAction* title : fm->MainMenu->actions())
+            checkKeys(title->menu()->actions(), language);
+        if (QLatin1String(language) == QLatin1String("EN")) {
+            EXPECT_EQ(fm->MainMenu->actions().value(0)->text(), "&File");
+            EXPECT_EQ(fm->miShowProperties->text(), "&Driver properties...");
+            EXPECT_EQ(fm->miAbout->text(), "&About...");
+        }
+    }
 }
 
 TEST_F(MainWindowTest, QtsOwnButtonsSpeakTheProgramsLanguage)
