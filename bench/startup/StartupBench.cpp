@@ -7,15 +7,18 @@
 // painted and the event loop is idle. The two are started in turn, several times; the medians and
 // their ratio are printed.
 //
-//   bench_startup [--reps N] [--callgrind]
+//   bench_startup [--reps N] [--scale N] [--callgrind]
 //
-// --callgrind counts instructions under valgrind instead of wall time (much
-// steadier, and slower). The child modes --window, --census FILE and
-// --bare FILE are what the driver starts.
+// --reps: starts of each window (default 7). --scale N: every page of the
+// registry N times, to see the ratio hold as pages are added. --callgrind
+// counts instructions under valgrind instead of wall time (much steadier,
+// and slower). The child modes --window, --census FILE and --bare FILE are
+// what the driver starts.
 
 #include "bench/startup/WidgetCensus.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "testprog/frame/PageRegistry.h"
 #include "testprog/frame/fmuMain.h"
 
 #include <QAbstractEventDispatcher>
@@ -75,9 +78,21 @@ __attribute__((noinline)) QWidget* MeasuredStartUp(const std::function<QWidget*(
     return window;
 }
 
-QWidget* MakeMainWindow()
+// The main window; with Scale above 1, every page of the registry is added
+// Scale - 1 more times to its group and initialised, as if the program had
+// that many more pages.
+QWidget* MakeMainWindow(int Scale)
 {
-    return vcl::CreateForm<TfmMain>();
+    auto* fm = vcl::CreateForm<TfmMain>();
+    const int made = fm->Pages()->Count();
+    const std::vector<TPageGroup> groups = PageRegistry();
+    for (int copy = 1; copy < Scale; ++copy)
+        for (size_t group = 0; group < groups.size(); ++group)
+            for (TPageClass page : groups[group].Pages)
+                fm->AddTabItem(fm->GroupAt(int(group)), page);
+    for (int i = made; i < fm->Pages()->Count(); ++i)
+        fm->Pages()->GetItem(i)->Initialize();
+    return fm;
 }
 
 // What any Qt window pays once per process, whatever it holds, is paid
@@ -102,12 +117,12 @@ int RunChild(const std::function<QWidget*()>& make, const std::function<void(QWi
     return 0;
 }
 
-int RunWindow(int argc, char* argv[], const QString& censusFile)
+int RunWindow(int argc, char* argv[], int scale, const QString& censusFile)
 {
     vcl::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TornikTst"));
     vcl::Application::SetTitle(QStringLiteral("QZ: Driver test"));
-    return RunChild(MakeMainWindow, [&](QWidget* window) {
+    return RunChild([scale] { return MakeMainWindow(scale); }, [&](QWidget* window) {
         if (!censusFile.isEmpty())
             bench::WriteCensus(bench::TakeCensus(window), censusFile);
     });
@@ -134,6 +149,7 @@ int RunBare(int argc, char* argv[], const QString& censusFile)
 
 struct TOptions {
     int Reps = 7;
+    int Scale = 1;
     bool Callgrind = false;
 };
 
@@ -197,11 +213,13 @@ int RunDriver(int argc, char* argv[], const TOptions& options)
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     const QString censusFile = folder.filePath(QStringLiteral("census.json"));
-    if (!Measure(TOptions{}, {QStringLiteral("--census"), censusFile}))
+    const QStringList scale{QStringLiteral("--scale"), QString::number(options.Scale)};
+    if (!Measure(TOptions{}, scale + QStringList{QStringLiteral("--census"), censusFile}))
         return 1;
     const bench::TWidgetCensus census = bench::ReadCensus(censusFile);
     const QMap<QString, int> kinds = bench::CountKinds(census);
-    std::printf("widgets in the main window: %lld\n", static_cast<long long>(census.size()));
+    std::printf("widgets in the main window (pages x%d): %lld\n", options.Scale,
+                static_cast<long long>(census.size()));
     for (auto it = kinds.begin(); it != kinds.end(); ++it)
         std::printf("  %-16s %5d\n", qPrintable(it.key()), it.value());
     std::fflush(stdout);
@@ -209,7 +227,7 @@ int RunDriver(int argc, char* argv[], const TOptions& options)
     std::vector<double> window, bare;
     for (int i = 0; i < options.Reps; ++i) {
         // In turn, so a slow spell of the machine hits both sides.
-        const std::optional<double> w = Measure(options, {QStringLiteral("--window")});
+        const std::optional<double> w = Measure(options, scale + QStringList{QStringLiteral("--window")});
         const std::optional<double> b = Measure(options, {QStringLiteral("--bare"), censusFile});
         if (!w || !b)
             return 1;
@@ -217,12 +235,12 @@ int RunDriver(int argc, char* argv[], const TOptions& options)
         bare.push_back(*b);
     }
     // Nanoseconds and instructions alike are shown in millions.
-    const double scale = 1e6;
+    const double million = 1e6;
     const char* unit = options.Callgrind ? "M instructions" : "ms";
     const double w = Median(window), b = Median(bare);
     std::printf("%d repetitions, medians:\n", options.Reps);
-    std::printf("  main window  %10.1f %s\n", w / scale, unit);
-    std::printf("  bare window  %10.1f %s\n", b / scale, unit);
+    std::printf("  main window  %10.1f %s\n", w / million, unit);
+    std::printf("  bare window  %10.1f %s\n", b / million, unit);
     std::printf("ratio %.2f (goal: at most 1.50)\n", w / b);
     return 0;
 }
@@ -237,18 +255,18 @@ int main(int argc, char* argv[])
             const QString arg = QString::fromLocal8Bit(argv[i]);
             const QString next = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
             if (arg == QLatin1String("--window"))
-                return RunWindow(argc, argv, {});
+                return RunWindow(argc, argv, options.Scale, {});
             if (arg == QLatin1String("--census"))
-                return RunWindow(argc, argv, next);
+                return RunWindow(argc, argv, options.Scale, next);
             if (arg == QLatin1String("--bare"))
                 return RunBare(argc, argv, next);
-            if (arg == QLatin1String("--reps")) {
-                options.Reps = std::max(1, next.toInt());
+            if (arg == QLatin1String("--reps") || arg == QLatin1String("--scale")) {
+                (arg == QLatin1String("--reps") ? options.Reps : options.Scale) = std::max(1, next.toInt());
                 ++i;
             } else if (arg == QLatin1String("--callgrind")) {
                 options.Callgrind = true;
             } else {
-                std::fprintf(stderr, "usage: %s [--reps N] [--callgrind]\n", argv[0]);
+                std::fprintf(stderr, "usage: %s [--reps N] [--scale N] [--callgrind]\n", argv[0]);
                 return 2;
             }
         }
