@@ -39,6 +39,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -75,6 +76,8 @@ __attribute__((noinline)) QWidget* MeasuredStartUp(const std::function<QWidget*(
     window->show();
     loop.exec();
     window->removeEventFilter(&watch);
+    if (!watch.Painted)
+        throw std::runtime_error("the window was not painted within 5 seconds");
     return window;
 }
 
