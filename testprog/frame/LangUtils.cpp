@@ -111,17 +111,23 @@ QString BindProgramCatalogue()
 
 void UseLanguage(const QString& Language)
 {
-    setenv("LANGUAGE", Language.toLower().toLatin1().constData(), 1);
+    SetResTranslator(&TranslateResString);
+    const QByteArray code = Language.toLower().toLatin1();
+    const char* current = setlocale(LC_MESSAGES, nullptr);
+    const bool neutral = !current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0;
+    // Every page asks for the language in use when it is made: keep glibc's
+    // cached translations then.
+    if (const char* language = std::getenv("LANGUAGE"); !neutral && language && code == language)
+        return;
+    setenv("LANGUAGE", code.constData(), 1);
     // glibc ignores LANGUAGE while the messages' locale is C; the neutral
     // UTF-8 locale changes nothing else and is there on every glibc.
-    const char* current = setlocale(LC_MESSAGES, nullptr);
-    if (!current || std::strcmp(current, "C") == 0 || std::strcmp(current, "POSIX") == 0) {
+    if (neutral) {
         for (const char* name : {"C.UTF-8", "C.utf8"})
             if (setlocale(LC_MESSAGES, name))
                 break;
     }
     ++_nl_msg_cat_cntr;
-    SetResTranslator(&TranslateResString);
 }
 
 QString TranslateText(const QString& Text)

@@ -40,7 +40,8 @@ void BindTextDomain(const char* Domain, const QString& Folder);
 // "locale" folder beside the program. Returns the folder bound.
 QString BindProgramCatalogue();
 // Switches the catalogue to Language ("RU", "EN"). Works under the plain C
-// locale too, where glibc would otherwise ignore the choice.
+// locale too, where glibc would otherwise ignore the choice. Asking for the
+// language already in use changes nothing (glibc keeps its cached lookups).
 void UseLanguage(const QString& Language);
 
 // A text translated through the current catalogue; the text itself when the

@@ -114,25 +114,25 @@ TfmMain::TfmMain(QWidget* AOwner) : TBaseForm(AOwner)
     MainMenu = new QMenuBar(this);
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     layout->setMenuBar(MainMenu);
-    QMenu* miFile = MainMenu->addMenu(N_("Файл"));
+    QMenu* miFile = MainMenu->addMenu(N_("&Файл"));
     miFile->setObjectName(QStringLiteral("miFile"));
-    miShowProperties = miFile->addAction(N_("Свойства драйвера..."));
+    miShowProperties = miFile->addAction(N_("&Свойства драйвера..."));
     miShowProperties->setObjectName(QStringLiteral("miShowProperties"));
     miFile->addSeparator();
     miExit = miFile->addAction(N_("В&ыход"));
     miExit->setObjectName(QStringLiteral("miExit"));
-    QMenu* miLanguage = MainMenu->addMenu(N_("Язык"));
+    QMenu* miLanguage = MainMenu->addMenu(N_("&Язык"));
     miLanguage->setObjectName(QStringLiteral("miLanguage"));
-    miRussian = miLanguage->addAction(QStringLiteral("Русский"));
+    miRussian = miLanguage->addAction(QStringLiteral("&Русский"));
     miRussian->setObjectName(QStringLiteral("miRussian"));
     miRussian->setCheckable(true);
     miRussian->setChecked(true);
-    miEnglish = miLanguage->addAction(QStringLiteral("English"));
+    miEnglish = miLanguage->addAction(QStringLiteral("&English"));
     miEnglish->setObjectName(QStringLiteral("miEnglish"));
     miEnglish->setCheckable(true);
-    QMenu* miHelp = MainMenu->addMenu(N_("Справка"));
+    QMenu* miHelp = MainMenu->addMenu(N_("&Справка"));
     miHelp->setObjectName(QStringLiteral("miHelp"));
-    miAbout = miHelp->addAction(N_("О программе..."));
+    miAbout = miHelp->addAction(N_("&О программе..."));
     miAbout->setObjectName(QStringLiteral("miAbout"));
 
     // The top band with the picture at its right.
@@ -505,8 +505,10 @@ void TfmMain::ShowRestartMessage()
 void TfmMain::LoadParams()
 {
     FParamsLoaded = false;
+    // A plain combo box that shows nothing shows its first item; one with an
+    // item chosen by its page keeps it unless the store holds another.
     for (QComboBox* combo : findChildren<QComboBox*>())
-        if (combo->metaObject() == &QComboBox::staticMetaObject)
+        if (combo->metaObject() == &QComboBox::staticMetaObject && combo->currentIndex() < 0)
             combo->setCurrentIndex(0);
     int pageIndex = 0;
     int tabIndex = 0;

@@ -44,18 +44,23 @@ void TfmTabbedPage::UpdateObject()
 
 QWidget* TfmTabbedPage::AddPage(TPage* Page)
 {
+    // The sheet goes on its tab while still empty: the first tab's sheet is
+    // shown at once, and a page inside would be polished and laid out then,
+    // with its group off screen. The page, never hidden, shows with its
+    // sheet; its layout and sizes are worked out when that happens.
     auto* sheet = new QWidget;
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    Page->setParent(sheet);
-    layout->addWidget(Page);
     {
         const QSignalBlocker quiet(PageControl);
         PageControl->addTab(sheet, Page->windowTitle());
     }
+    Page->setParent(sheet);
+    layout->addWidget(Page);
+    if (sheet->isVisible())
+        Page->show();
     if (!FShownPage)
         FShownPage = ActivePage();
-    Page->show();
     return sheet;
 }
 

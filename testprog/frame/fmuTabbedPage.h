@@ -19,7 +19,8 @@ public:
     void UpdateObject() override;
 
     // A new tab sheet (unnamed) holding Page as its only control, captioned
-    // with the page's caption. Adding a tab switches no page.
+    // with the page's caption. Adding a tab switches no page, and lays out
+    // nothing: the page is laid out when it is first shown.
     QWidget* AddPage(TPage* Page);
     // The page on the active tab: the sheet's first control when it is a
     // page; nullptr otherwise.

@@ -192,6 +192,19 @@ TEST(ControlParams, ComboIndexOutsideTheListRestoresItem0)
     EXPECT_EQ(s.reg.ReadInteger(kPage + ".cbType"), -1);
 }
 
+TEST(ControlParams, ComboWithoutAStoredValueKeepsItsIndex)
+{
+    for (int designed : {-1, 0, 3}) {
+        Fixture f;
+        Store s;
+        f.combo->setCurrentIndex(designed);
+        s.reg.WriteString(kPage + ".edtText", "x"); // the key holds other values
+        LoadControlParams("fmMain", f.form.get(), s.reg);
+        EXPECT_EQ(f.combo->currentIndex(), designed);
+        EXPECT_EQ(f.edit->text(), "x");
+    }
+}
+
 TEST(ControlParams, ValuesSurviveARoundTrip)
 {
     Fixture f;

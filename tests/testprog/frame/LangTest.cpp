@@ -30,6 +30,9 @@
 #include <memory>
 #include <optional>
 
+// glibc's counter of catalogue changes; a change drops its cached lookups.
+extern "C" int _nl_msg_cat_cntr;
+
 namespace {
 
 const QString TestCatalogue = QStringLiteral(KELVO_TEST_LOCALE_DIR);
@@ -127,6 +130,26 @@ TEST_F(LangTest, CatalogueTranslatesUnderTheCLocale)
     UseLanguage("RU");
     EXPECT_EQ(GetRes("Внимание"), "Внимание");
     EXPECT_EQ(ResString("Ошибка создания объекта драйвера: "), "Ошибка создания объекта драйвера: ");
+    UseLanguage("EN");
+    EXPECT_EQ(GetRes("Внимание"), "Attention");
+}
+
+TEST_F(LangTest, SwitchingToTheLanguageInUseKeepsTheCachedLookups)
+{
+    BindTextDomain(CatalogueDomain, TestCatalogue);
+    // Asked for under the C locale with LANGUAGE already naming it: the
+    // catalogue is still switched on.
+    setenv("LANGUAGE", "en", 1);
+    UseLanguage("EN");
+    EXPECT_EQ(GetRes("Внимание"), "Attention");
+    const int lookups = _nl_msg_cat_cntr;
+    UseLanguage("EN"); // as every page does when it is made
+    EXPECT_EQ(_nl_msg_cat_cntr, lookups);
+    EXPECT_EQ(GetRes("Внимание"), "Attention");
+    UseLanguage("RU");
+    EXPECT_NE(_nl_msg_cat_cntr, lookups);
+    EXPECT_EQ(GetRes("Внимание"), "Внимание");
+    setenv("LANGUAGE", "ru", 1); // changed behind its back: followed
     UseLanguage("EN");
     EXPECT_EQ(GetRes("Внимание"), "Attention");
 }

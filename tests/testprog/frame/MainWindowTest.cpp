@@ -21,15 +21,20 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -177,6 +182,39 @@ TEST_F(MainWindowTest, SwitchingGroupsStoresTheOldPageAndRefreshesTheNew)
     EXPECT_TRUE(second->isVisibleTo(fm.get()));
 }
 
+// Every page is made at the start, but only the group shown is styled and
+// laid out then; another group's pages are when it is first shown.
+TEST_F(MainWindowTest, PagesOfGroupsNotShownAreLeftAloneAtTheStart)
+{
+    auto fm = NewMain();
+    int pages = 0;
+    for (int row = 1; row < fm->ListBox->count(); ++row) {
+        for (TPage* page : fm->GroupAt(row)->findChildren<TPage*>()) {
+            ++pages;
+            EXPECT_FALSE(page->testAttribute(Qt::WA_WState_Polished)) << page->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(pages, 0);
+
+    TfmTabbedPage* group = fm->AddTabbedPage("Проба");
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    fm->AddTabItem(group, PageClass<TfmProbe>);
+    auto* first = dynamic_cast<TfmProbe*>(group->PageControl->widget(0)->findChild<TPage*>());
+    auto* second = dynamic_cast<TfmProbe*>(group->PageControl->widget(1)->findChild<TPage*>());
+    ASSERT_TRUE(first && second);
+    auto* layout = new QHBoxLayout(first);
+    layout->addWidget(new QLineEdit(first));
+    fm->show();
+    gLog.clear();
+    fm->ListBox->setCurrentRow(fm->ListBox->count() - 1);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(layout->geometry(), first->rect());
+    EXPECT_FALSE(second->isVisible());
+    group->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(gLog, QStringList({"fmProbe UpdatePage", "fmProbe UpdateObject", "fmProbe_1 UpdatePage"}));
+}
+
 TEST_F(MainWindowTest, StatusPanelFollowsTheAction)
 {
     auto fm = NewMain();
@@ -256,6 +294,47 @@ TEST_F(MainWindowTest, EnglishIsWrittenAndTakesEffectAtTheNextStart)
     fm->miRussian->trigger();
     EXPECT_TRUE(fm->miRussian->isChecked());
     EXPECT_FALSE(fm->miEnglish->isChecked());
+}
+
+// Each menu title and item has one access key, none taken twice in one
+// menu, in Russian and, through the program's own catalogue, in English.
+TEST_F(MainWindowTest, MenusHaveAccessKeysInBothLanguages)
+{
+    const auto accessKey = [](QString text) {
+        text.remove(QStringLiteral("&&"));
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= text.size() || text.count(QLatin1Char('&')) != 1)
+            return QChar();
+        return text.at(at + 1).toLower();
+    };
+    const auto checkKeys = [&](const QList<QAction*>& actions, const char* language) {
+        QString keys;
+        for (const QAction* action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QChar key = accessKey(action->text());
+            EXPECT_FALSE(key.isNull()) << language << ' ' << action->text().toStdString();
+            EXPECT_FALSE(keys.contains(key)) << language << ' ' << action->text().toStdString();
+            keys += key;
+        }
+    };
+    // The program binds ./locale when there is one.
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(QStringLiteral(KELVO_PROGRAM_LOCALE_DIR)).absolutePath()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(saved); });
+    for (const char* language : {"RU", "EN"}) {
+        SetLanguage(language);
+        ClearLanguageCache();
+        auto fm = NewMain();
+        checkKeys(fm->MainMenu->actions(), language);
+        for (const QAction* title : fm->MainMenu->actions())
+            checkKeys(title->menu()->actions(), language);
+        if (QLatin1String(language) == QLatin1String("EN")) {
+            EXPECT_EQ(fm->MainMenu->actions().value(0)->text(), "&File");
+            EXPECT_EQ(fm->miShowProperties->text(), "&Driver properties...");
+            EXPECT_EQ(fm->miAbout->text(), "&About...");
+        }
+    }
 }
 
 TEST_F(MainWindowTest, QtsOwnButtonsSpeakTheProgramsLanguage)
@@ -413,6 +492,40 @@ TEST_F(MainWindowTest, PageValuesAreNamedByTheirPlaceInTheWindow)
     vcl::TRegistry reg;
     ASSERT_TRUE(reg.OpenKeyReadOnly(Key));
     EXPECT_EQ(reg.ReadInteger("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmSetting.chbSetting"), 1);
+}
+
+TEST_F(MainWindowTest, ComboKeepsItsDesignedItemUnlessTheStoreHoldsOne)
+{
+    const auto addCombos = [](TfmMain& fm) {
+        fm.AddTabItem(fm.AddTabbedPage("Проба"), PageClass<TfmSetting>);
+        auto* page = fm.Pages()->PageByClass<TfmSetting>();
+        for (const char* name : {"cbDesigned", "cbEmpty", "cbStored"}) {
+            auto* combo = new QComboBox(page);
+            combo->setObjectName(name);
+            combo->addItems({"0", "1", "2", "3"});
+        }
+        page->findChild<QComboBox*>("cbDesigned")->setCurrentIndex(2);
+        page->findChild<QComboBox*>("cbEmpty")->setCurrentIndex(-1);
+        page->findChild<QComboBox*>("cbStored")->setCurrentIndex(2);
+        return page;
+    };
+    const QString prefix = "fmMain.pnlMain.pnlSite.fmTabbedPage_12.PageControl..fmSetting.";
+    for (bool stored : {false, true}) {
+        // The second start has a store, with a value for cbStored only.
+        if (stored)
+            Store([&](vcl::TRegistry& reg) {
+                reg.DeleteValue(prefix + "cbDesigned");
+                reg.DeleteValue(prefix + "cbEmpty");
+                reg.WriteInteger(prefix + "cbStored", 1);
+            });
+        auto fm = NewMain();
+        TfmSetting* page = addCombos(*fm);
+        fm->LoadParams();
+        EXPECT_EQ(page->findChild<QComboBox*>("cbDesigned")->currentIndex(), 2) << stored;
+        EXPECT_EQ(page->findChild<QComboBox*>("cbEmpty")->currentIndex(), 0) << stored;
+        EXPECT_EQ(page->findChild<QComboBox*>("cbStored")->currentIndex(), stored ? 1 : 2);
+    }
+    EXPECT_TRUE(reporter.Messages.isEmpty());
 }
 
 TEST_F(MainWindowTest, StoredIndexesOutOfRangeAreClamped)

@@ -389,6 +389,47 @@ TEST_F(TabbedPageTest, HiddenGroupOnlyFollowsItsTab)
     EXPECT_EQ(Journal, QStringList{"UpdatePage B"});
 }
 
+// Making a page does no layout or style work; a page gets both, and its
+// UpdatePage once, when it is first shown.
+TEST_F(TabbedPageTest, PageIsLaidOutWhenFirstShown)
+{
+    const auto laidOut = [](const TfmProbe* page) {
+        return page->testAttribute(Qt::WA_WState_Polished) && page->layout()->geometry() == page->rect();
+    };
+    auto* a = AddProbe("A");
+    auto* b = AddProbe("B");
+    for (const TfmProbe* page : {a, b}) {
+        EXPECT_FALSE(page->testAttribute(Qt::WA_WState_Polished)) << page->windowTitle().toStdString();
+        EXPECT_TRUE(page->layout()->geometry().isNull()) << page->windowTitle().toStdString();
+        EXPECT_FALSE(page->isHidden()) << page->windowTitle().toStdString(); // shows with its sheet
+    }
+    group->show();
+    group->UpdatePage();
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(laidOut(a));
+    EXPECT_FALSE(b->isVisible());
+    // The group is as large as its largest page needs, shown or not.
+    EXPECT_GE(group->minimumSizeHint().width(), b->minimumSizeHint().width());
+    group->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(laidOut(b));
+    EXPECT_EQ(Journal, QStringList({"UpdatePage A", "UpdateObject A", "UpdatePage B"}));
+}
+
+TEST_F(TabbedPageTest, PageAddedToAShownGroupIsShown)
+{
+    group->show();
+    auto* a = AddProbe("A");
+    auto* b = AddProbe("B");
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(group->ActivePage(), a);
+    EXPECT_FALSE(b->isVisible());
+    group->PageControl->setCurrentIndex(1);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->layout()->geometry(), b->rect());
+    EXPECT_EQ(Journal, QStringList({"UpdateObject A", "UpdatePage B"}));
+}
+
 TEST_F(TabbedPageTest, SwitchErrorIsShownOnceAndStopsTheSwitch)
 {
     auto* a = AddProbe("A");
