@@ -5,6 +5,7 @@
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/rtl/Exception.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDriverInstall.h"
 #include "wizard/RegParams.h"
 
@@ -538,4 +539,71 @@ TEST_F(WizardDriverTest, AFailingCancelDoesNotHideTheError)
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), DriverError(2));
     }
+}
+
+// On the simulated driver
+
+namespace {
+
+class WizardDriverOnSimulator : public ::testing::Test {
+protected:
+    void TearDown() override { FreeGlobalDriver(); }
+};
+
+} // namespace
+
+TEST_F(WizardDriverOnSimulator, AReregistrationIsReadBack)
+{
+    CreateDriver();
+    TRegParams R = Record();
+    R.OFDEnabled = true;
+    R.FFD = 4;
+    R.TaxSystem = 2;
+    R.WorkMode = 1;
+    R.ReasonCode = 4;
+    R.ReasonCodesEx = 0x80000000u;
+    R.CashierINN = "500100732259";
+    WriteRegistration(R);
+
+    ASSERT_EQ(WizardDriver->FNGetFiscalizationResult(), 0);
+    EXPECT_EQ(WizardDriver->INN(), R.INN);
+    EXPECT_EQ(WizardDriver->KKTRegistrationNumber(), R.RNM);
+    EXPECT_EQ(WizardDriver->TaxType(), 2);
+    EXPECT_EQ(WizardDriver->WorkMode(), 1);
+    EXPECT_EQ(WizardDriver->RegistrationReasonCode(), 4);
+    EXPECT_EQ(WizardDriver->DocumentNumber(), 1208); // the register's next document
+    EXPECT_FALSE(WizardDriver->FiscalSignAsString().isEmpty());
+    EXPECT_EQ(WizardDriver->Timeout(), 10000);
+
+    EXPECT_EQ(ReadTableStr(18, 1, 7), R.User);
+    EXPECT_EQ(ReadTableStr(18, 1, 13), R.TaxOfficeURL);
+    EXPECT_EQ(ReadTableInt(17, 1, 17), 4);
+    EXPECT_EQ(ReadTableInt(17, 1, 3), 2);
+    EXPECT_EQ(ReadTableStr(19, 1, 5), R.ServerKM);
+    EXPECT_EQ(ReadTableStr(18, 1, 22), "2147483648");
+    EXPECT_EQ(ReadTableStrDef(18, 1, 30), ""); // the register has no such field
+}
+
+TEST_F(WizardDriverOnSimulator, AFirstRegistrationNeedsAnFNNotYetFiscal)
+{
+    CreateDriver();
+    TRegParams R = Record();
+    R.FirstTime = true;
+    R.FFD = 2;
+    R.Agent = 4;
+    try {
+        WriteRegistration(R);
+        FAIL() << "registered twice";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), DriverError(2));
+    }
+    FreeGlobalDriver();
+
+    ScopedEnv env("KELVO_SIMFNSTATE", "ready");
+    CreateDriver();
+    WriteRegistration(R);
+    ASSERT_EQ(WizardDriver->FNGetFiscalizationResult(), 0);
+    EXPECT_EQ(WizardDriver->DocumentNumber(), 1);
+    EXPECT_EQ(WizardDriver->RegistrationReasonCode(), 0);
+    EXPECT_EQ(ReadTableInt(18, 1, 16), 4);
 }
