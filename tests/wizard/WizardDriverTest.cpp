@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +25,17 @@ using Lines = std::vector<std::string>;
 std::string DriverError(int code)
 {
     return "Ошибка " + std::to_string(code) + ", " + kelvo::ResultCodeDescription(code);
+}
+
+// The message of the Exception the call raises; "no error" when it raises none.
+std::string RaisedMessage(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return "no error";
 }
 
 class WizardDriverTest : public ScriptedDriverTest {
@@ -207,12 +219,7 @@ TEST_F(WizardDriverTest, CorrectTableNumberMapsTheLogicalTables)
               (Lines {"put ModelParamNumber=72", "put ModelParamNumber=73", "put ModelParamNumber=75"}));
 
     Script().Results("ReadModelParamValue", {87});
-    try {
-        CorrectTableNumber(18);
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), DriverError(87));
-    }
+    EXPECT_EQ(RaisedMessage([&] { CorrectTableNumber(18); }), DriverError(87));
 }
 
 TEST_F(WizardDriverTest, WriteTableIntAsksTheFieldsType)
@@ -360,12 +367,7 @@ TEST_F(WizardDriverTest, EachReportCallRetriesAndChecks)
     for (const auto& c : cases) {
         Recorder().Clear();
         Script().Results(c.method, {75, 2});
-        try {
-            c.call();
-            ADD_FAILURE() << c.method << ": no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), DriverError(2)) << c.method;
-        }
+        EXPECT_EQ(RaisedMessage([&] { c.call(); }), DriverError(2)) << c.method;
         const std::string name = c.method;
         EXPECT_EQ(Transcript(), (Lines {"call " + name + " -> 75", "call " + name + " -> 2"}));
     }
@@ -374,12 +376,7 @@ TEST_F(WizardDriverTest, EachReportCallRetriesAndChecks)
 TEST_F(WizardDriverTest, ARegisterBusyForEverEndsInAnErrorAtTheBound)
 {
     Script().OnCall("FNBeginRegistrationReport", [](ScriptedDriver&) { return 80; });
-    try {
-        WriteRegistration(Record());
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), DriverError(80));
-    }
+    EXPECT_EQ(RaisedMessage([&] { WriteRegistration(Record()); }), DriverError(80));
     EXPECT_GE(FClock, BusyRetryBound);
     EXPECT_LT(FClock, BusyRetryBound + std::chrono::milliseconds(100));
     EXPECT_EQ(Script().Calls("FNBeginRegistrationReport"), Pauses + 1);
@@ -494,12 +491,7 @@ TEST_F(WizardDriverTest, WriteRegistrationScenarios)
 TEST_F(WizardDriverTest, AFailedTableWriteRaisesWithoutCancelling)
 {
     Script().Results("WriteTable", {0, 0, 93});
-    try {
-        WriteRegistration(Record());
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), DriverError(93));
-    }
+    EXPECT_EQ(RaisedMessage([&] { WriteRegistration(Record()); }), DriverError(93));
     EXPECT_EQ(Only({"FNBeginRegistrationReport", "FNCancelDocument"}), Lines {});
 }
 
@@ -517,12 +509,7 @@ TEST_F(WizardDriverTest, AFailureAfterTheReportBeganCancelsAndRaisesTheSameError
         Script().Results(c.method, {c.code});
         TRegParams R = Record();
         R.CashierINN = "500100732259";
-        try {
-            WriteRegistration(R);
-            ADD_FAILURE() << c.method << ": no error";
-        } catch (const Exception& e) {
-            EXPECT_EQ(e.Message(), DriverError(c.code)) << c.method;
-        }
+        EXPECT_EQ(RaisedMessage([&] { WriteRegistration(R); }), DriverError(c.code)) << c.method;
         const std::string failed = std::string("call ") + c.method + " -> " + std::to_string(c.code);
         const Lines calls = Only({"FNBeginRegistrationReport", c.method, "FNCancelDocument"});
         EXPECT_EQ(calls.front(), "call FNBeginRegistrationReport -> 0") << c.method;
@@ -533,12 +520,7 @@ TEST_F(WizardDriverTest, AFailureAfterTheReportBeganCancelsAndRaisesTheSameError
 TEST_F(WizardDriverTest, AFailingCancelDoesNotHideTheError)
 {
     Script().Results("FNBuildReregistrationReport", {2}).FailCall("FNCancelDocument", "Порт закрыт");
-    try {
-        WriteRegistration(Record());
-        FAIL() << "no error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), DriverError(2));
-    }
+    EXPECT_EQ(RaisedMessage([&] { WriteRegistration(Record()); }), DriverError(2));
 }
 
 // On the simulated driver
@@ -591,12 +573,7 @@ TEST_F(WizardDriverOnSimulator, AFirstRegistrationNeedsAnFNNotYetFiscal)
     R.FirstTime = true;
     R.FFD = 2;
     R.Agent = 4;
-    try {
-        WriteRegistration(R);
-        FAIL() << "registered twice";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), DriverError(2));
-    }
+    EXPECT_EQ(RaisedMessage([&] { WriteRegistration(R); }), DriverError(2));
     FreeGlobalDriver();
 
     ScopedEnv env("KELVO_SIMFNSTATE", "ready");
