@@ -72,8 +72,94 @@ bool DriverExists()
     return Shared() != nullptr;
 }
 
+// Shared sequences
+
+bool DriverCore::IsBusy(int Code)
+{
+    return Code == 80 || Code == 75;
+}
+
+int DriverCore::ReadIntParam(TKelvo& D, int ParamID, TResultCheck Check)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    D.setModelParamNumber(ParamID);
+    Check(D, D.ReadModelParamValue());
+    return StrToInt(D.ModelParamValue().ToString());
+}
+
+bool DriverCore::ReadBoolParam(TKelvo& D, int ParamID, TResultCheck Check)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    D.setModelParamNumber(ParamID);
+    const int code = D.ReadModelParamValue();
+    if (Check)
+        Check(D, code);
+    else if (code != 0)
+        return false;
+    const com::OleVariant value = D.ModelParamValue();
+    return value.Type() == com::VarType::Bool && value.AsBool();
+}
+
+int DriverCore::CorrectTableNumber(TKelvo& D, int Number, std::initializer_list<TLogicalTable> Tables,
+                                   TResultCheck Check)
+{
+    for (const TLogicalTable& t : Tables)
+        if (t.Number == Number)
+            return ReadIntParam(D, t.ParamID, Check);
+    return Number;
+}
+
+void DriverCore::SelectCell(TKelvo& D, int Table, int Row, int Field)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    D.setTableNumber(Table);
+    D.setRowNumber(Row);
+    D.setFieldNumber(Field);
+}
+
+void DriverCore::WriteCellInt(TKelvo& D, int Table, int Row, int Field, int Value, TResultCheck Check)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    SelectCell(D, Table, Row, Field);
+    D.setValueOfFieldInteger(Value);
+    Check(D, D.WriteTable());
+}
+
+void DriverCore::SetTagByte(TKelvo& D, int Tag, int Value)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    D.setTagNumber(Tag);
+    D.setTagType(TagTypeByte);
+    D.setTagValueInt(Value);
+}
+
+void DriverCore::SetTagStr(TKelvo& D, int Tag, const QString& Value)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    D.setTagNumber(Tag);
+    D.setTagType(TagTypeString);
+    D.setTagValueStr(Value);
+}
+
+void DriverCore::SetTagUnixTime(TKelvo& D, int Tag, TDateTime Value)
+{
+    const TKelvo::TSessionLock lock = D.SessionLock();
+    D.setTagNumber(Tag);
+    D.setTagType(TagTypeUnixTime);
+    D.setTagValueDateTime(Value);
+}
+
 // Each helper's sequence of sets, call and reads holds the object's session
 // lock, so a worker using the same object cannot come in between.
+
+namespace {
+
+void CancelOnError(TKelvo&, int Code)
+{
+    TDriver::Check(Code);
+}
+
+} // namespace
 
 // Settings tables
 
@@ -110,43 +196,24 @@ int TDriver::ReadTableDef(int Table, int Row, int Field, int Default)
 
 void TDriver::WriteTableInt(int Table, int Row, int Field, int Value)
 {
-    const TSessionLock lock = SessionLock();
-    setTableNumber(Table);
-    setRowNumber(Row);
-    setFieldNumber(Field);
-    setValueOfFieldInteger(Value);
-    Check(WriteTable());
+    DriverCore::WriteCellInt(*this, Table, Row, Field, Value, CancelOnError);
 }
 
 int TDriver::CorrectTableNumber(int Number)
 {
-    switch (Number) {
-    case 18:
-        return ReadIntParam(72);
-    case 19:
-        return ReadIntParam(73);
-    default:
-        return Number;
-    }
+    return DriverCore::CorrectTableNumber(*this, Number, {{18, 72}, {19, 73}}, CancelOnError);
 }
 
 // Model parameters
 
 int TDriver::ReadIntParam(int ParamID)
 {
-    const TSessionLock lock = SessionLock();
-    setModelParamNumber(ParamID);
-    Check(ReadModelParamValue());
-    return StrToInt(ModelParamValue().ToString());
+    return DriverCore::ReadIntParam(*this, ParamID, CancelOnError);
 }
 
 bool TDriver::ReadBoolParam(int ParamID)
 {
-    const TSessionLock lock = SessionLock();
-    setModelParamNumber(ParamID);
-    Check(ReadModelParamValue());
-    const com::OleVariant value = ModelParamValue();
-    return value.Type() == com::VarType::Bool && value.AsBool();
+    return DriverCore::ReadBoolParam(*this, ParamID, CancelOnError);
 }
 
 bool TDriver::IsModelType2()
@@ -161,31 +228,26 @@ bool TDriver::IsModelType2()
 
 namespace {
 
-constexpr int TagTypeByte = 0;
-constexpr int TagTypeUnixTime = 6;
-constexpr int TagTypeString = 7;
-
 using TTagCall = int (TKelvo::*)();
 
-// One tag's number, type and value, then the driver call that takes it.
-template <class SetValue>
-void SendTag(TDriver& d, int Tag, int Type, SetValue setValue, TTagCall call)
+// The tag's number, type and value (set by `setTag`), then the driver call
+// that takes it.
+template <class SetTag>
+void SendTag(TDriver& d, SetTag setTag, TTagCall call)
 {
     const TKelvo::TSessionLock lock = d.SessionLock();
-    d.setTagNumber(Tag);
-    d.setTagType(Type);
-    setValue(d);
+    setTag(d);
     TDriver::Check((d.*call)());
 }
 
 void SendStrTag(TDriver& d, int Tag, const QString& Value, TTagCall call)
 {
-    SendTag(d, Tag, TagTypeString, [&](TDriver& t) { t.setTagValueStr(Value); }, call);
+    SendTag(d, [&](TDriver& t) { DriverCore::SetTagStr(t, Tag, Value); }, call);
 }
 
 void SendUnixTimeTag(TDriver& d, int Tag, TDateTime Value, TTagCall call)
 {
-    SendTag(d, Tag, TagTypeUnixTime, [&](TDriver& t) { t.setTagValueDateTime(Value); }, call);
+    SendTag(d, [&](TDriver& t) { DriverCore::SetTagUnixTime(t, Tag, Value); }, call);
 }
 
 // An STLV tag's number, then the driver call that takes it.
@@ -200,7 +262,7 @@ void SendTagNumber(TDriver& d, int Tag, TTagCall call)
 
 void TDriver::AddTagByte(int Tag, uint8_t Value)
 {
-    SendTag(*this, Tag, TagTypeByte, [&](TDriver& t) { t.setTagValueInt(Value); }, &TKelvo::FNAddTag);
+    SendTag(*this, [&](TDriver& t) { DriverCore::SetTagByte(t, Tag, Value); }, &TKelvo::FNAddTag);
 }
 
 void TDriver::AddTagStr(int Tag, const QString& Value)
@@ -315,12 +377,6 @@ QStringList TextLines(const QString& text)
 }
 
 constexpr int PrintTries = 5;
-constexpr unsigned long BusyPauseMs = 50;
-
-bool IsBusy(int code)
-{
-    return code == 80 || code == 75;
-}
 
 } // namespace
 
@@ -344,9 +400,9 @@ void TDriver::PrintText(const QString& S, int Font)
             for (int tries = 1;; ++tries) {
                 setFontType(Font);
                 code = PrintStringWithFont();
-                if (!IsBusy(code) || tries >= PrintTries)
+                if (!DriverCore::IsBusy(code) || tries >= PrintTries)
                     break;
-                QThread::msleep(BusyPauseMs);
+                QThread::msleep(DriverCore::BusyPauseMs);
             }
             Check(code);
             rest.remove(0, piece.size());

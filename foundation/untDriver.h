@@ -11,7 +11,52 @@
 
 #include <cstdint>
 
+#include <initializer_list>
 #include <memory>
+
+// The driver sequences behind the helpers, on any driver object, shared by
+// the test program's helpers and the wizard's: each hands the result codes
+// it checks to `Check`, which decides what a failure does (the test program
+// cancels silently, the wizard raises the driver's error). Each holds the
+// object's session lock for its sequence.
+namespace DriverCore {
+
+using TResultCheck = void (*)(TKelvo& Driver, int Code);
+
+inline constexpr int TagTypeByte = 0;
+inline constexpr int TagTypeUnixTime = 6;
+inline constexpr int TagTypeString = 7;
+
+// The pause before a busy call (80, 75) is tried again.
+inline constexpr unsigned long BusyPauseMs = 50;
+bool IsBusy(int Code);
+
+// ModelParamNumber, ReadModelParamValue (checked), the value's text as an
+// integer (anything else raises EConvertError).
+int ReadIntParam(TKelvo& D, int ParamID, TResultCheck Check);
+// True only for the Boolean value true. Without a check a failed read is
+// simply false (the value left from an earlier read is not taken).
+bool ReadBoolParam(TKelvo& D, int ParamID, TResultCheck Check);
+
+// A logical table number and the model parameter holding the register's own.
+struct TLogicalTable {
+    int Number;
+    int ParamID;
+};
+// The register's own number of a logical table; any other number unchanged.
+int CorrectTableNumber(TKelvo& D, int Number, std::initializer_list<TLogicalTable> Tables, TResultCheck Check);
+
+// TableNumber, RowNumber, FieldNumber.
+void SelectCell(TKelvo& D, int Table, int Row, int Field);
+// The cell, ValueOfFieldInteger, WriteTable (checked).
+void WriteCellInt(TKelvo& D, int Table, int Row, int Field, int Value, TResultCheck Check);
+
+// TagNumber, TagType and the value, for the call that takes the tag.
+void SetTagByte(TKelvo& D, int Tag, int Value);
+void SetTagStr(TKelvo& D, int Tag, const QString& Value);
+void SetTagUnixTime(TKelvo& D, int Tag, TDateTime Value);
+
+} // namespace DriverCore
 
 class TDriver : public TKelvo {
 public:

@@ -134,6 +134,11 @@ int Expected(std::string_view method)
     if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
     if (method == "StornoCharge") return 140;
     if (method == "StornoDiscount") return 141;
+    // The FN takes no registration in an open session (60), and neither tags
+    // nor a report while no document is open (2).
+    if (method == "FNBeginRegistrationReport") return 60;
+    for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport", "FNSendTag"})
+        if (method == closed) return 2;
     return 0;
 }
 
