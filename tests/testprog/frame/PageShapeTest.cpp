@@ -76,6 +76,10 @@ const QStringList StoredValues = {
         "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.grpParams.seTCPPortCode",
         "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.grpParams.seTimeout",
         "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.seConnectionTimeout",
+        "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnectionTest.grpTest.chbStopOnError",
+        "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnectionTest.grpTest.chkCheckFM",
+        "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnectionTest.grpTest.chkUseShortStatus",
+        "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmTest.grpTest.chkStopOnError",
         "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.cbCheckType",
         "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.cbNumber",
         "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.cbOperationType",
@@ -113,6 +117,7 @@ const QStringList StoredValues = {
         "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtINN",
         "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtKKTNumber",
         "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtSerialNumber",
+        "sz fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmTest.grpTest.edtCount",
         "sz fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.edtBarcode",
         "sz fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.edtChange",
         "sz fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.edtChargeValue",
@@ -134,6 +139,8 @@ const QStringList TabOrders = {
         "fmDeviceStatus: Memo btnEcrStatus btnShortEcrStatus btnDeviceMetrics btnResetPrinter btnGetModelParams btnDriverVersion btnTables btnErrorList btnSerial",
         "fmRNM: edtINN edtSerialNumber btnReadSerialNumber edtKKTNumber edtRNM btnGenerateRNM",
         "fmReceipt: edtQuantity edtPrice edtName seDepartment cbTax1 cbTax2 cbTax3 cbTax4 cbUseWareCode edtWareCode cbCheckType cbNumber seNumber edtSumm1 edtSumm2 edtSumm3 edtSumm4 edtDiscountOnCheck edtDiscountValue edtChargeValue edtCheckSubTotal edtChange edtKPKStr cbOperationType seExciseCode edtBarcode edtStringForPrint btnSale btnBuy btnReturnSale btnReturnBuy btnStorno btnSaleEx btnCharge btnStornoCharge btnDiscount btnStornoDiscount btnCheckSubTotal btnCashIncome btnCashOutcome btnOpenCheck btnCloseCheck btnCloseCheckWithKPK btnCloseCheckEx btnCloseCheckBel btnExPayments btnCancelCheck btnSysAdminCancelCheck btnRepeatDocument btnContinuePrint btnBeep btnExcisableOperation",
+        "fmConnectionTest: chkCheckFM chkUseShortStatus chbStopOnError btnStart btnStop edtTime btnTestConnect",
+        "fmTest: edtCount chkStopOnError btnStart btnStop",
         "fmConnection: cbCOMNumber cbBaudRate seTimeout cbPortNumber seTCPPortCode edtTCPPortReal chkConnected seConnectionTimeout btnConnect btnDisconnect btnGetExchangeParam btnSetExchangeParam btnWaitConnection btnWaitForPrinting btnWaitForCheckClose",
 };
 
