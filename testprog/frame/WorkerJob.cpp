@@ -27,7 +27,7 @@ void ShowError(const std::exception_ptr& Error)
 
 } // namespace
 
-TWorkerJob::TWorkerJob(QWidget* Page) : QObject(Page), FPage(Page)
+TWorkerJob::TWorkerJob(QWidget* Page) : QObject(Page), FPage(Page), FTimer(this)
 {
     setObjectName(QStringLiteral("Job"));
     FTimer.setObjectName(QStringLiteral("Timer"));
@@ -144,7 +144,7 @@ void TWorkerJob::Finish(TNotifyThread* Sender)
                 return;
         }
         FRunning = false;
-        SwitchControls(false);
+        // The page's buttons first: they come back all enabled.
         if (const QPointer<TBaseForm> form = std::exchange(FReleasedForm, nullptr)) {
             try {
                 form->EnableButtons(true);
@@ -152,6 +152,7 @@ void TWorkerJob::Finish(TNotifyThread* Sender)
                 errors.push_back(std::current_exception());
             }
         }
+        SwitchControls(false);
     }
     // Shown once each, after the controls are back.
     for (const std::exception_ptr& error : errors)
