@@ -57,6 +57,13 @@ struct TfmTest::TState {
         std::lock_guard guard(Lock);
         return FResultDescription;
     }
+    // A run stopped before its first call shows no error of the run before.
+    void ClearResult()
+    {
+        std::lock_guard guard(Lock);
+        FResultCode = 0;
+        FResultDescription.clear();
+    }
     // Records one call's result; true when the run ends on it.
     bool Record(int Code, const QString& Description)
     {
@@ -182,6 +189,7 @@ void TfmTest::btnStartClick()
     lblError->clear();
     FState->StopOnError = chkStopOnError->isChecked();
     FState->ErrCount = 0;
+    FState->ClearResult();
     FJob.Start();
 }
 
