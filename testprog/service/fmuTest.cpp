@@ -40,8 +40,8 @@ QString GetRandomStr()
 // Shared by the page and its worker.
 struct TfmTest::TState {
     // Set on the GUI thread while no run goes on.
-    int TotalCount = 0;
-    bool StopOnError = false;
+    std::atomic<int> TotalCount{0};
+    std::atomic<bool> StopOnError{false};
     // Read by the timer.
     std::atomic<int> RepCount{0};
     std::atomic<int> ErrCount{0};
