@@ -75,6 +75,18 @@ int ReadableListWidth(const QListWidget* List)
     return std::clamp(text + 2 * List->frameWidth(), SplitterMinSize, ListMaxWidth);
 }
 
+// As wide as the widest group caption, so no caption is cut: the designed
+// width suits a narrower font than the desktop's.
+int FittedListWidth(const QListWidget* List)
+{
+    const QFontMetrics metrics = List->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < List->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(List->item(i)->text()));
+    const int padding = 2 * List->frameWidth() + 2 * metrics.averageCharWidth();
+    return std::max(widest + padding, ListMaxWidth);
+}
+
 QLineEdit* StatusField(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
@@ -267,6 +279,7 @@ void TfmMain::FormCreate()
     };
     FNotifierAttached = true;
     CreatePages();
+    FitListToCaptions();
     InitializePages();
     LoadParams();
     // (The paste check of the password field is installed by the constructor.)
@@ -283,6 +296,19 @@ void TfmMain::CreatePages()
         for (TPageClass pageClass : group.Pages)
             AddTabItem(container, pageClass);
     }
+}
+
+void TfmMain::FitListToCaptions()
+{
+    const int fitted = FittedListWidth(ListBox);
+    FListFit = fitted;
+    if (fitted <= FListWidth)
+        return;
+    const int extra = fitted - FListWidth;
+    ListBox->setMaximumWidth(std::max(ListBox->maximumWidth(), fitted));
+    resize(width() + extra, height());
+    Splitter->setSizes({fitted, std::max(Splitter->width() + extra - fitted, 0)});
+    FListWidth = fitted;
 }
 
 TfmTabbedPage* TfmMain::AddTabbedPage(const QString& Caption)
@@ -386,7 +412,7 @@ bool TfmMain::SplitterCanResize(int NewSize)
 void TfmMain::SplitterMoved()
 {
     int width = std::max(ListBox->width(), SplitterMinSize);
-    if (!SplitterCanResize(width))
+    if (!SplitterCanResize(width) && width > FListFit)
         width = FListWidth;
     if (width != ListBox->width()) {
         const QList<int> sizes = Splitter->sizes();

@@ -102,6 +102,7 @@ protected:
 
 private:
     void CreatePages();
+    void FitListToCaptions();
     void ListBoxClick();
     void SplitterMoved();
     void SelectListRow(int Row);
@@ -127,4 +128,5 @@ private:
     bool FEnglishTicked = false;
     // The list width the splitter last gave.
     int FListWidth = 0;
+    int FListFit = 0; // the width that shows every group caption whole
 };

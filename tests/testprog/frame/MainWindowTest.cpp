@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QSplitter>
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -576,8 +577,7 @@ TEST_F(MainWindowTest, ListWidthLimits)
     EXPECT_TRUE(TfmMain::SplitterCanResize(200));
     EXPECT_FALSE(TfmMain::SplitterCanResize(201));
     auto fm = NewMain();
-    fm->resize(745, 510);
-    EXPECT_EQ(fm->ListBox->maximumWidth(), 745 - 20);
+    EXPECT_EQ(fm->ListBox->maximumWidth(), fm->width() - 20);
     fm->GroupAt(0)->setMinimumWidth(800);
     fm->UpdateListBox();
     EXPECT_EQ(fm->ListBox->maximumWidth(), fm->ListBox->minimumWidth());
@@ -597,20 +597,48 @@ TEST_F(MainWindowTest, AWidePageWidensTheWindowWithinTheScreen)
     controls->addWidget(control);
     fm->show();
     fm->resize(500, 510);
+    const int list = fm->ListBox->width();
     fm->ListBox->setCurrentRow(12);
     const int needed = wide->minimumSizeHint().width();
     EXPECT_GE(needed, 400);
-    EXPECT_EQ(fm->width(), needed + 20 + 165);
-    EXPECT_EQ(fm->ListBox->width(), 165);
+    EXPECT_EQ(fm->width(), needed + 20 + list);
+    EXPECT_EQ(fm->ListBox->width(), list);
     // A narrower page leaves the window as it is.
     fm->ListBox->setCurrentRow(0);
-    EXPECT_EQ(fm->width(), needed + 20 + 165);
+    EXPECT_EQ(fm->width(), needed + 20 + list);
 
     // Never wider than the screen's free area.
     QWidget window;
     window.resize(300, 200);
     WidenOnScreen(&window, 100000);
     EXPECT_EQ(window.width(), window.screen()->availableGeometry().width());
+}
+
+// The designed width suits a narrower font: the list widens, and the window
+// with it, until every group caption shows whole; dragging it that wide stays.
+TEST_F(MainWindowTest, EveryGroupCaptionFitsTheList)
+{
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(QStringLiteral(KELVO_PROGRAM_LOCALE_DIR)).absolutePath()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(saved); });
+    for (const char* language : {"RU", "EN"}) {
+        SCOPED_TRACE(language);
+        SetLanguage(language);
+        ClearLanguageCache();
+        auto fm = NewMain();
+        fm->show();
+        const QFontMetrics metrics = fm->ListBox->fontMetrics();
+        const int room = fm->ListBox->viewport()->width();
+        for (int i = 0; i < fm->ListBox->count(); ++i) {
+            const QString text = fm->ListBox->item(i)->text();
+            EXPECT_LT(metrics.horizontalAdvance(text), room) << text.toStdString();
+        }
+        EXPECT_GE(fm->ListBox->width(), 165);
+        EXPECT_GE(fm->width(), 745);
+        const int fitted = fm->ListBox->width();
+        emit fm->Splitter->splitterMoved(fitted, 1);
+        EXPECT_EQ(fm->ListBox->width(), fitted);
+    }
 }
 
 TEST_F(MainWindowTest, TabIndexWithoutASelectedGroupIsZero)
