@@ -2,6 +2,8 @@
 
 #include "platform/kelvo/ResultCodes.h"
 
+#include <cstdlib>
+
 namespace kelvo {
 
 namespace {
@@ -21,11 +23,6 @@ com::OleVariant EmptyValue(PropType type)
     return {};
 }
 
-bool TypeFits(PropType type, const com::OleVariant& value)
-{
-    return type == PropType::OleVariant || value.Type() == VarTypeOf(type);
-}
-
 com::Status UnknownProperty(com::DispId id)
 {
     return com::Status::Error(com::DISP_E_MEMBERNOTFOUND, "Неизвестное свойство " + MemberName(id));
@@ -40,22 +37,29 @@ com::Status TypeMismatch(const MemberInfo& m, const com::OleVariant& value)
 
 } // namespace
 
-PropertyBag::PropertyBag()
+PropertyBag::PropertyBag() : FSlotOf(PropertyCount, -1)
 {
+    FValues.reserve(PropertyCount);
     for (const MemberInfo& m : Members)
         if (m.IsProperty())
             FValues.push_back(EmptyValue(m.Type));
 }
 
+void PropertyBag::Unknown(com::DispId id)
+{
+    com::Check(UnknownProperty(id));
+    std::abort();   // Check raised already
+}
+
 void PropertyBag::Set(com::DispId id, com::OleVariant value)
 {
-    int pos = PropertyIndex(id);
-    const MemberInfo* m = MemberById(id);
-    if (pos < 0 || !m)
-        com::Check(UnknownProperty(id));
-    if (!TypeFits(m->Type, value))
-        com::Check(TypeMismatch(*m, value));
-    FValues[static_cast<size_t>(pos)] = std::move(value);
+    const size_t pos = PositionOf(id);
+    const MemberInfo& m = *MemberById(id);
+    if (!TypeFits(m.Type, value))
+        com::Check(TypeMismatch(m, value));
+    if (FSlotOf[pos] >= 0)
+        DropDeferred(pos);
+    FValues[pos] = std::move(value);
 }
 
 void PropertyBag::Set(std::initializer_list<std::pair<com::DispId, com::OleVariant>> values)
@@ -64,15 +68,69 @@ void PropertyBag::Set(std::initializer_list<std::pair<com::DispId, com::OleVaria
         Set(id, value);
 }
 
-const com::OleVariant& PropertyBag::Value(com::DispId id) const
+void PropertyBag::Store(const MemberInfo& member, const com::OleVariant& value)
 {
-    int pos = PropertyIndex(id);
-    if (pos < 0)
-        com::Check(UnknownProperty(id));
-    return FValues[static_cast<size_t>(pos)];
+    const auto pos = static_cast<size_t>(PropertyIndex(member.Id));
+    if (FSlotOf[pos] >= 0)
+        DropDeferred(pos);
+    FValues[pos] = value;
 }
 
-com::Status PropertyBag::CheckPut(const MemberInfo* m, com::DispId id, const com::OleVariant& value)
+const com::OleVariant& PropertyBag::Value(com::DispId id) const
+{
+    const size_t pos = PositionOf(id);
+    if (FSlotOf[pos] >= 0)
+        MakeDeferred(pos);
+    return FValues[pos];
+}
+
+void PropertyBag::Defer(com::DispId id, DeferredText::Maker make, int32_t a, int32_t b, int32_t c)
+{
+    const size_t pos = PositionOf(id);
+    const MemberInfo& m = *MemberById(id);
+    if (m.Type != PropType::WideString)
+        com::Check(TypeMismatch(m, std::string()));
+    int slot = FSlotOf[pos];
+    if (slot < 0) {
+        if (FUsedSlots == (1u << FPending.size()) - 1) {
+            // No slot left: the first one's text is made now.
+            for (size_t p = 0; p < FSlotOf.size(); ++p)
+                if (FSlotOf[p] == 0) {
+                    MakeDeferred(p);
+                    break;
+                }
+        }
+        slot = 0;
+        while (FUsedSlots & (1u << slot))
+            ++slot;
+        FUsedSlots |= static_cast<uint8_t>(1u << slot);
+        FSlotOf[pos] = static_cast<int8_t>(slot);
+    }
+    DeferredText& text = FPending[static_cast<size_t>(slot)];
+    text.Make = make;
+    text.Args[0] = a;
+    text.Args[1] = b;
+    text.Args[2] = c;
+}
+
+void PropertyBag::MakeDeferred(size_t pos) const
+{
+    const int slot = FSlotOf[pos];
+    const DeferredText text = FPending[static_cast<size_t>(slot)];
+    FSlotOf[pos] = -1;
+    FUsedSlots &= static_cast<uint8_t>(~(1u << slot));
+    std::string out;
+    text.Make(text, out);
+    FValues[pos] = std::move(out);
+}
+
+void PropertyBag::DropDeferred(size_t pos)
+{
+    FUsedSlots &= static_cast<uint8_t>(~(1u << FSlotOf[pos]));
+    FSlotOf[pos] = -1;
+}
+
+com::Status PropertyBag::PutError(const MemberInfo* m, com::DispId id, const com::OleVariant& value)
 {
     if (!m || !m->IsProperty())
         return UnknownProperty(id);
@@ -81,7 +139,7 @@ com::Status PropertyBag::CheckPut(const MemberInfo* m, com::DispId id, const com
                                   std::string("Свойство ") + m->Name + " доступно только для чтения");
     if (!TypeFits(m->Type, value))
         return TypeMismatch(*m, value);
-    return com::Status::Ok();
+    return {};
 }
 
 com::Status DriverObject::GetProperty(com::DispId id, com::OleVariant& value)
@@ -128,14 +186,16 @@ com::Status DriverObject::OnGet(const MemberInfo& member, com::OleVariant& value
 
 com::Status DriverObject::OnPut(const MemberInfo& member, const com::OleVariant& value)
 {
-    FProps.Set(member.Id, value);
+    FProps.Store(member, value);
     return com::Status::Ok();
 }
 
 void DriverObject::SetResult(int code)
 {
     FProps.Set(prop::ResultCode, int32_t{code});
-    FProps.Set(prop::ResultCodeDescription, ResultCodeDescription(code));
+    FProps.Defer(
+        prop::ResultCodeDescription,
+        [](const DeferredText& t, std::string& out) { out = ResultCodeDescription(t.Args[0]); }, code);
 }
 
 } // namespace kelvo

@@ -5,14 +5,24 @@
 // ids, access and types before a derived class sees a call.
 
 #include "platform/com/Dispatch.h"
+#include "platform/com/ObjectLock.h"
 #include "platform/kelvo/KelvoTypeLib.h"
 
+#include <array>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace kelvo {
+
+// A text property's value made only when it is read: a call pays for the
+// texts nobody asks for with a few integers.
+struct DeferredText {
+    using Maker = void (*)(const DeferredText& text, std::string& out);
+    Maker Make = nullptr;
+    int32_t Args[3] {};
+};
 
 class PropertyBag {
 public:
@@ -25,18 +35,53 @@ public:
     void Set(com::DispId id, com::OleVariant value);
     // A model's defaults: {prop::BaudRate, 6}, {prop::IPAddress, "..."}, ...
     void Set(std::initializer_list<std::pair<com::DispId, com::OleVariant>> values);
+    // A deferred text is made here, on its first read.
     const com::OleVariant& Value(com::DispId id) const;
 
     int Int(com::DispId id) const { return Value(id).AsInt(); }
     bool Bool(com::DispId id) const { return Value(id).AsBool(); }
     const std::string& Str(com::DispId id) const { return Value(id).AsString(); }
 
+    // The text property holds the text made from `text` from its next read
+    // on, until it is set again.
+    void Defer(com::DispId id, DeferredText::Maker make, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+
     // The checks of a caller's write: a known property, not read-only, a
     // value of its type. An error status names the property.
-    static com::Status CheckPut(const MemberInfo* member, com::DispId id, const com::OleVariant& value);
+    static com::Status CheckPut(const MemberInfo* member, com::DispId id, const com::OleVariant& value)
+    {
+        if (member && member->IsProperty() && !member->ReadOnly() && TypeFits(member->Type, value))
+            return {};
+        return PutError(member, id, value);
+    }
+    // A write that passed CheckPut.
+    void Store(const MemberInfo& member, const com::OleVariant& value);
+
+    static bool TypeFits(PropType type, const com::OleVariant& value)
+    {
+        return type == PropType::OleVariant || value.Type() == VarTypeOf(type);
+    }
 
 private:
-    std::vector<com::OleVariant> FValues;
+    static com::Status PutError(const MemberInfo* member, com::DispId id, const com::OleVariant& value);
+    [[noreturn]] static void Unknown(com::DispId id);
+
+    size_t PositionOf(com::DispId id) const
+    {
+        const int pos = PropertyIndex(id);
+        if (pos < 0)
+            Unknown(id);
+        return static_cast<size_t>(pos);
+    }
+    void MakeDeferred(size_t pos) const;
+    void DropDeferred(size_t pos);
+
+    mutable std::vector<com::OleVariant> FValues;
+    // The few texts waiting for their first read (result and exchange
+    // texts): a slot each, found through the property's position.
+    mutable std::array<DeferredText, 4> FPending;
+    mutable std::vector<int8_t> FSlotOf;   // by position: a slot, or -1
+    mutable uint8_t FUsedSlots = 0;        // one bit a slot
 };
 
 class DriverObject : public com::IDispatchObject {
@@ -45,6 +90,7 @@ public:
     com::Status PutProperty(com::DispId id, const com::OleVariant& value) override;
     com::Status Invoke(com::DispId id, const std::vector<com::OleVariant>& args,
                        com::OleVariant& result) override;
+    com::ObjectLock* CallLock() override { return &FLock; }
 
     PropertyBag& Props() { return FProps; }
     const PropertyBag& Props() const { return FProps; }
@@ -59,7 +105,7 @@ protected:
     void SetResult(int code);
 
 private:
-    std::recursive_mutex FLock;
+    com::ObjectLock FLock;
     PropertyBag FProps;
 };
 

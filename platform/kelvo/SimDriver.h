@@ -15,9 +15,9 @@
 #include "platform/rtl/DateTime.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -57,8 +57,10 @@ private:
 
     void Install();
     void SetExchange(const MemberInfo& member, int code);
+    Entry& EntryOf(com::DispId method);
 
-    std::map<com::DispId, Entry> FHandlers;
+    // By the method's position among the methods (MethodIndex).
+    std::vector<Entry> FHandlers;
     SimScript FScript;
     std::optional<std::string> FResultText;
 };
