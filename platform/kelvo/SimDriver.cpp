@@ -100,6 +100,12 @@ void SimDriver::Extend(com::DispId method, Handler after)
     };
 }
 
+int SimDriver::Work(com::DispId method)
+{
+    const Entry& entry = EntryOf(method);
+    return entry.Work ? entry.Work(*this) : code::Ok;
+}
+
 com::Status SimDriver::OnCall(const MemberInfo& member, int& code)
 {
     const Entry& entry = FHandlers[static_cast<size_t>(MethodIndex(member.Id))];

@@ -134,6 +134,8 @@ int Expected(std::string_view method)
     if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
     if (method == "StornoCharge") return 140;
     if (method == "StornoDiscount") return 141;
+    // The driver's windows live in a module this test does not load.
+    if (method == "ShowProperties" || method == "ShowTablesDlg") return -12;
     return 0;
 }
 
