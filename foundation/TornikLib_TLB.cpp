@@ -19,12 +19,6 @@ void TKelvo::InitControlData()
     FClassId = kelvo::DriverClassId();
 }
 
-void TKelvo::CreateControl() const
-{
-    if (!FIntf)
-        FIntf = FObject;
-}
-
 std::shared_ptr<com::IDispatchObject> TKelvo::GetControlInterface() const
 {
     std::lock_guard guard(*FLock);

@@ -99,7 +99,11 @@ public:
 protected:
     // Gives the object its class identifier (the configured driver class).
     virtual void InitControlData();
-    void CreateControl() const;
+    void CreateControl() const
+    {
+        if (!FIntf)
+            FIntf = FObject;
+    }
 
 private:
     int GetIntegerValue(com::DispId id) const;

@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 namespace com {
 
@@ -15,8 +14,8 @@ class ObjectLock {
 public:
     void lock()
     {
-        const std::thread::id self = std::this_thread::get_id();
-        // Only this thread ever stores its own id, so a relaxed read that
+        const void* self = Self();
+        // Only this thread ever stores its own mark, so a relaxed read that
         // sees it is exact.
         if (FOwner.load(std::memory_order_relaxed) == self) {
             ++FDepth;
@@ -29,7 +28,7 @@ public:
 
     bool try_lock()
     {
-        const std::thread::id self = std::this_thread::get_id();
+        const void* self = Self();
         if (FOwner.load(std::memory_order_relaxed) == self) {
             ++FDepth;
             return true;
@@ -44,14 +43,22 @@ public:
     void unlock()
     {
         if (--FDepth == 0) {
-            FOwner.store(std::thread::id(), std::memory_order_relaxed);
+            FOwner.store(nullptr, std::memory_order_relaxed);
             FMutex.unlock();
         }
     }
 
 private:
+    // A mark of the calling thread: its own thread-local byte, found
+    // without a call into the thread library.
+    static const void* Self()
+    {
+        thread_local const char mark = 0;
+        return &mark;
+    }
+
     std::mutex FMutex;
-    std::atomic<std::thread::id> FOwner {};
+    std::atomic<const void*> FOwner {nullptr};
     unsigned FDepth = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/kelvo/ResultCodes.h"
 
-#include <cstdlib>
 
 namespace kelvo {
 
@@ -47,8 +46,7 @@ PropertyBag::PropertyBag() : FSlotOf(PropertyCount, -1)
 
 void PropertyBag::Unknown(com::DispId id)
 {
-    com::Check(UnknownProperty(id));
-    std::abort();   // Check raised already
+    com::Raise(UnknownProperty(id));
 }
 
 void PropertyBag::Set(com::DispId id, com::OleVariant value)
@@ -73,7 +71,7 @@ void PropertyBag::Store(const MemberInfo& member, const com::OleVariant& value)
     const auto pos = static_cast<size_t>(PropertyIndex(member.Id));
     if (FSlotOf[pos] >= 0)
         DropDeferred(pos);
-    FValues[pos] = value;
+    FValues[pos].Assign(value);
 }
 
 const com::OleVariant& PropertyBag::Value(com::DispId id) const
@@ -90,6 +88,11 @@ void PropertyBag::Defer(com::DispId id, DeferredText::Maker make, int32_t a, int
     const MemberInfo& m = *MemberById(id);
     if (m.Type != PropType::WideString)
         com::Check(TypeMismatch(m, std::string()));
+    DeferAt(pos, make, a, b, c);
+}
+
+void PropertyBag::DeferAt(size_t pos, DeferredText::Maker make, int32_t a, int32_t b, int32_t c)
+{
     int slot = FSlotOf[pos];
     if (slot < 0) {
         if (FUsedSlots == (1u << FPending.size()) - 1) {
@@ -174,7 +177,7 @@ com::Status DriverObject::Invoke(com::DispId id, const std::vector<com::OleVaria
     int code = 0;
     com::Status status = com::Guarded([&] { return OnCall(*m, code); });
     if (!status.Failed())
-        result = int32_t{code};
+        result.Assign(int32_t{code});
     return status;
 }
 
@@ -192,9 +195,8 @@ com::Status DriverObject::OnPut(const MemberInfo& member, const com::OleVariant&
 
 void DriverObject::SetResult(int code)
 {
-    FProps.Set(prop::ResultCode, int32_t{code});
-    FProps.Defer(
-        prop::ResultCodeDescription,
+    FProps.SetOwn<prop::ResultCode>(int32_t{code});
+    FProps.DeferOwn<prop::ResultCodeDescription>(
         [](const DeferredText& t, std::string& out) { out = ResultCodeDescription(t.Args[0]); }, code);
 }
 

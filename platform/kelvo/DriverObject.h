@@ -46,6 +46,27 @@ public:
     // on, until it is set again.
     void Defer(com::DispId id, DeferredText::Maker make, int32_t a = 0, int32_t b = 0, int32_t c = 0);
 
+    // The driver's own outputs, by an id known when compiling: the position
+    // and the type are checked by the compiler, not on every call.
+    template <com::DispId Id>
+    void SetOwn(int32_t value)
+    {
+        static_assert(OwnType<Id>() == com::VarType::Int);
+        Own<Id>().Assign(value);
+    }
+    template <com::DispId Id>
+    void SetOwn(bool value)
+    {
+        static_assert(OwnType<Id>() == com::VarType::Bool);
+        Own<Id>().Assign(value);
+    }
+    template <com::DispId Id>
+    void DeferOwn(DeferredText::Maker make, int32_t a = 0, int32_t b = 0, int32_t c = 0)
+    {
+        static_assert(OwnType<Id>() == com::VarType::String);
+        DeferAt(static_cast<size_t>(PropertyIndex(Id)), make, a, b, c);
+    }
+
     // The checks of a caller's write: a known property, not read-only, a
     // value of its type. An error status names the property.
     static com::Status CheckPut(const MemberInfo* member, com::DispId id, const com::OleVariant& value)
@@ -63,6 +84,22 @@ public:
     }
 
 private:
+    template <com::DispId Id>
+    static constexpr com::VarType OwnType()
+    {
+        static_assert(PropertyIndex(Id) >= 0, "not a property");
+        return VarTypeOf(MemberById(Id)->Type);
+    }
+    template <com::DispId Id>
+    com::OleVariant& Own()
+    {
+        constexpr auto pos = static_cast<size_t>(PropertyIndex(Id));
+        if (FSlotOf[pos] >= 0)
+            DropDeferred(pos);
+        return FValues[pos];
+    }
+    void DeferAt(size_t pos, DeferredText::Maker make, int32_t a, int32_t b, int32_t c);
+
     static com::Status PutError(const MemberInfo* member, com::DispId id, const com::OleVariant& value);
     [[noreturn]] static void Unknown(com::DispId id);
 

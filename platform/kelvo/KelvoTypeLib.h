@@ -110,7 +110,7 @@ inline constexpr IdTable Ids = MakeIdTable();
 const MemberInfo* FindMember(std::string_view name);
 const MemberInfo* FindProperty(std::string_view name);
 const MemberInfo* FindMethod(std::string_view name);
-inline const MemberInfo* MemberById(com::DispId id)
+constexpr const MemberInfo* MemberById(com::DispId id)
 {
     if (id < 0 || id > MaxDispId)
         return nullptr;
@@ -138,13 +138,13 @@ constexpr com::VarType VarTypeOf(PropType type)
 const char* PropTypeName(PropType type);
 
 // A property's position among the properties, 0 .. PropertyCount-1, or -1.
-inline int PropertyIndex(com::DispId id)
+constexpr int PropertyIndex(com::DispId id)
 {
     return id < 0 || id > MaxDispId ? -1 : detail::Ids.Property[id];
 }
 
 // A method's position among the methods, 0 .. MethodCount-1, or -1.
-inline int MethodIndex(com::DispId id)
+constexpr int MethodIndex(com::DispId id)
 {
     return id < 0 || id > MaxDispId ? -1 : detail::Ids.Method[id];
 }

@@ -134,13 +134,13 @@ void SimDriver::SetExchange(const MemberInfo& member, int code)
         p.Set(prop::ECROutput, std::string());
         return;
     }
-    SetConnected(true);
-    int password = p.Int(prop::Password);
-    int operatorNumber = password >= 1 && password <= 30 ? password : 1;
+    p.SetOwn<prop::Connected>(true);
+    const int password = p.Int(prop::Password);
+    const int operatorNumber = password >= 1 && password <= 30 ? password : 1;
     const int cmd = CommandByte(member);
-    p.Defer(prop::ECRInput, MakeInput, cmd, password);
-    p.Defer(prop::ECROutput, MakeOutput, cmd, code, operatorNumber);
-    p.Set(prop::OperatorNumber, int32_t{operatorNumber});
+    p.DeferOwn<prop::ECRInput>(MakeInput, cmd, password);
+    p.DeferOwn<prop::ECROutput>(MakeOutput, cmd, code, operatorNumber);
+    p.SetOwn<prop::OperatorNumber>(int32_t{operatorNumber});
 }
 
 } // namespace kelvo
