@@ -6,16 +6,27 @@
 #include "platform/kelvoui/SimPropertiesDialog.h"
 #include "platform/kelvoui/SimTablesDialog.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <memory>
 
 namespace kelvoui {
 
 namespace {
 
+// Windows live on the GUI thread of a running application only.
+bool CanShowWindows()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
 class QtSimDialogs : public kelvo::SimDialogHost {
 public:
     int ShowProperties(kelvo::SimDriver& sim) override
     {
+        if (!CanShowWindows())
+            return kelvo::code::NoDriverWindows;
         std::unique_ptr<SimPropertiesDialog> form(vcl::CreateForm<SimPropertiesDialog>(sim.Props()));
         if (form->ShowModal() == vcl::mrOk)
             form->Apply(sim.Props());
@@ -24,6 +35,8 @@ public:
 
     int ShowTables(kelvo::SimDriver& sim) override
     {
+        if (!CanShowWindows())
+            return kelvo::code::NoDriverWindows;
         // The window walks the tables through the register's own methods;
         // the caller's table properties are given back as they were.
         struct Restore {

@@ -122,9 +122,6 @@ TEST(SimDriver, ReadingsEndWithTheirEndCodes)
     EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 3);
 }
 
-} // namespace
-
-namespace {
 
 std::string Read(kelvo::SimDriver& sim, com::DispId id)
 {

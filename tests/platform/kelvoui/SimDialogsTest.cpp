@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 
+#include <thread>
+
 namespace {
 
 template <class T>
@@ -134,6 +136,18 @@ TEST_F(SimDialogsTest, TableRefusesAValueTheFieldCannotHold)
     d.setFieldNumber(3);
     ASSERT_EQ(d.ReadTable(), 0);
     EXPECT_EQ(d.ValueOfFieldInteger(), 0);
+}
+
+TEST_F(SimDialogsTest, NoWindowOffTheGuiThread)
+{
+    int properties = 0, tables = 0;
+    std::thread([&] {
+        properties = driver->ShowProperties();
+        tables = driver->ShowTablesDlg();
+    }).join();
+    EXPECT_EQ(properties, -12);
+    EXPECT_EQ(tables, -12);
+    EXPECT_TRUE(dialogs.Transcript.isEmpty());
 }
 
 } // namespace
