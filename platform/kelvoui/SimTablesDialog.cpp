@@ -65,9 +65,9 @@ SimTablesDialog::SimTablesDialog(kelvo::SimDriver& sim) : FSim(sim)
     right->addLayout(rowLine);
     right->addWidget(tblFields);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(lbTables, 1);
+    layout->addWidget(lbTables, 2);
     layout->addLayout(right, 3);
-    resize(760, 420);
+    resize(900, 440);
 
     vcl::Connect(lbTables, &QListWidget::currentRowChanged, this, [this] { ShowTable(); });
     vcl::Connect(seRow, &QSpinBox::valueChanged, this, [this] { ShowRow(); });
