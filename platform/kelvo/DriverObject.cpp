@@ -36,7 +36,7 @@ com::Status TypeMismatch(const MemberInfo& m, const com::OleVariant& value)
 
 } // namespace
 
-PropertyBag::PropertyBag() : FSlotOf(PropertyCount, -1)
+PropertyBag::PropertyBag() : FPending(PropertyCount)
 {
     FValues.reserve(PropertyCount);
     for (const MemberInfo& m : Members)
@@ -55,8 +55,7 @@ void PropertyBag::Set(com::DispId id, com::OleVariant value)
     const MemberInfo& m = *MemberById(id);
     if (!TypeFits(m.Type, value))
         com::Check(TypeMismatch(m, value));
-    if (FSlotOf[pos] >= 0)
-        DropDeferred(pos);
+    FPending[pos].Make = nullptr;
     FValues[pos] = std::move(value);
 }
 
@@ -69,15 +68,14 @@ void PropertyBag::Set(std::initializer_list<std::pair<com::DispId, com::OleVaria
 void PropertyBag::Store(const MemberInfo& member, const com::OleVariant& value)
 {
     const auto pos = static_cast<size_t>(PropertyIndex(member.Id));
-    if (FSlotOf[pos] >= 0)
-        DropDeferred(pos);
+    FPending[pos].Make = nullptr;
     FValues[pos].Assign(value);
 }
 
 const com::OleVariant& PropertyBag::Value(com::DispId id) const
 {
     const size_t pos = PositionOf(id);
-    if (FSlotOf[pos] >= 0)
+    if (FPending[pos].Make)
         MakeDeferred(pos);
     return FValues[pos];
 }
@@ -93,23 +91,7 @@ void PropertyBag::Defer(com::DispId id, DeferredText::Maker make, int32_t a, int
 
 void PropertyBag::DeferAt(size_t pos, DeferredText::Maker make, int32_t a, int32_t b, int32_t c)
 {
-    int slot = FSlotOf[pos];
-    if (slot < 0) {
-        if (FUsedSlots == (1u << FPending.size()) - 1) {
-            // No slot left: the first one's text is made now.
-            for (size_t p = 0; p < FSlotOf.size(); ++p)
-                if (FSlotOf[p] == 0) {
-                    MakeDeferred(p);
-                    break;
-                }
-        }
-        slot = 0;
-        while (FUsedSlots & (1u << slot))
-            ++slot;
-        FUsedSlots |= static_cast<uint8_t>(1u << slot);
-        FSlotOf[pos] = static_cast<int8_t>(slot);
-    }
-    DeferredText& text = FPending[static_cast<size_t>(slot)];
+    DeferredText& text = FPending[pos];
     text.Make = make;
     text.Args[0] = a;
     text.Args[1] = b;
@@ -118,19 +100,11 @@ void PropertyBag::DeferAt(size_t pos, DeferredText::Maker make, int32_t a, int32
 
 void PropertyBag::MakeDeferred(size_t pos) const
 {
-    const int slot = FSlotOf[pos];
-    const DeferredText text = FPending[static_cast<size_t>(slot)];
-    FSlotOf[pos] = -1;
-    FUsedSlots &= static_cast<uint8_t>(~(1u << slot));
+    const DeferredText text = FPending[pos];
+    FPending[pos].Make = nullptr;
     std::string out;
     text.Make(text, out);
     FValues[pos] = std::move(out);
-}
-
-void PropertyBag::DropDeferred(size_t pos)
-{
-    FUsedSlots &= static_cast<uint8_t>(~(1u << FSlotOf[pos]));
-    FSlotOf[pos] = -1;
 }
 
 com::Status PropertyBag::PutError(const MemberInfo* m, com::DispId id, const com::OleVariant& value)

@@ -8,7 +8,6 @@
 #include "platform/com/ObjectLock.h"
 #include "platform/kelvo/KelvoTypeLib.h"
 
-#include <array>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -94,8 +93,7 @@ private:
     com::OleVariant& Own()
     {
         constexpr auto pos = static_cast<size_t>(PropertyIndex(Id));
-        if (FSlotOf[pos] >= 0)
-            DropDeferred(pos);
+        FPending[pos].Make = nullptr;
         return FValues[pos];
     }
     void DeferAt(size_t pos, DeferredText::Maker make, int32_t a, int32_t b, int32_t c);
@@ -111,14 +109,10 @@ private:
         return static_cast<size_t>(pos);
     }
     void MakeDeferred(size_t pos) const;
-    void DropDeferred(size_t pos);
 
     mutable std::vector<com::OleVariant> FValues;
-    // The few texts waiting for their first read (result and exchange
-    // texts): a slot each, found through the property's position.
-    mutable std::array<DeferredText, 4> FPending;
-    mutable std::vector<int8_t> FSlotOf;   // by position: a slot, or -1
-    mutable uint8_t FUsedSlots = 0;        // one bit a slot
+    // By position: the text waiting for its first read, if Make is set.
+    mutable std::vector<DeferredText> FPending;
 };
 
 class DriverObject : public com::IDispatchObject {

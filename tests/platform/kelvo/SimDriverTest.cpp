@@ -193,7 +193,7 @@ TEST(PropertyBag, DeferredTextIsMadeOnReadAndYieldsToAWrite)
     EXPECT_EQ(bag.Str(kelvo::prop::ECROutput), "written");
     EXPECT_EQ(made, 1);
     EXPECT_EQ(copy.Str(kelvo::prop::ECROutput), "9");   // a copy keeps its own
-    // More deferred texts than slots: the oldest is made at once, none is lost.
+    // Several deferred texts at once, each its own.
     const com::DispId ids[] = {kelvo::prop::ECRInput, kelvo::prop::ECROutput, kelvo::prop::TableName,
                                kelvo::prop::FieldName, kelvo::prop::ErrorDescription};
     for (int i = 0; i < 5; ++i)
