@@ -2,11 +2,15 @@
 
 #include "platform/rtl/CodePage.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+
+#include <pthread.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,18 +103,38 @@ std::string ValueList(std::string_view message, TLogValues values)
     return text;
 }
 
-std::string LineHeader()
+// The kernel's id of the calling thread, asked once per thread (and again
+// in a child after fork, where every thread id is new).
+std::atomic<unsigned> GForkGeneration {1};
+
+int CurrentThreadId()
 {
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local {};
-    localtime_r(&now.tv_sec, &local);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "[%.2d.%.2d.%.4d %.2d:%.2d:%.2d.%.3d] [%.8d] ",
-                  local.tm_mday, local.tm_mon + 1, local.tm_year + 1900, local.tm_hour,
-                  local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000),
-                  static_cast<int>(gettid()));
-    return buf;
+    static const int registered = pthread_atfork(nullptr, nullptr, [] { GForkGeneration.fetch_add(1); });
+    (void)registered;
+    thread_local unsigned generation = 0;
+    thread_local int tid = 0;
+    const unsigned now = GForkGeneration.load(std::memory_order_relaxed);
+    if (generation != now) {
+        tid = static_cast<int>(gettid());
+        generation = now;
+    }
+    return tid;
+}
+
+// Writes value as `width` decimal digits at least, zero-padded (value >= 0).
+char* PutDigits(char* p, unsigned value, int width)
+{
+    char buf[16];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n < width)
+        buf[n++] = '0';
+    while (n > 0)
+        *p++ = buf[--n];
+    return p;
 }
 
 bool FileExists(const std::string& name)
@@ -220,6 +244,46 @@ void TLogFile::Debug(std::string_view message, const TLogValue& result)
     Debug(std::string(message) + "=" + result.LogText());
 }
 
+void TLogFile::AppendHeader(std::string& line)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    // The date and time to the second change once a second.
+    if (now.tv_sec != FStampSecond) {
+        tm local {};
+        localtime_r(&now.tv_sec, &local);
+        char* p = FStamp;
+        p = PutDigits(p, static_cast<unsigned>(local.tm_mday), 2);
+        *p++ = '.';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_mon + 1), 2);
+        *p++ = '.';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_year + 1900), 4);
+        *p++ = ' ';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_hour), 2);
+        *p++ = ':';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_min), 2);
+        *p++ = ':';
+        p = PutDigits(p, static_cast<unsigned>(local.tm_sec), 2);
+        FStampLength = static_cast<size_t>(p - FStamp);
+        FStampSecond = now.tv_sec;
+    }
+    char buf[64];
+    char* p = buf;
+    *p++ = '[';
+    std::memcpy(p, FStamp, FStampLength);
+    p += FStampLength;
+    *p++ = '.';
+    p = PutDigits(p, static_cast<unsigned>(now.tv_nsec / 1000000), 3);
+    *p++ = ']';
+    *p++ = ' ';
+    *p++ = '[';
+    const int tid = CurrentThreadId();
+    p = PutDigits(p, static_cast<unsigned>(tid < 0 ? 0 : tid), 8);
+    *p++ = ']';
+    *p++ = ' ';
+    line.append(buf, static_cast<size_t>(p - buf));
+}
+
 void TLogFile::Write(std::string_view level, std::string_view message)
 {
     std::lock_guard lock(FLock);
@@ -230,13 +294,17 @@ void TLogFile::Write(std::string_view level, std::string_view message)
         OpenFile();
         if (FHandle < 0)
             return;
-        std::string line = LineHeader();
+        // The header and the level texts are ASCII, the same in CP1251.
+        std::string& line = FLine;
+        line.clear();
+        AppendHeader(line);
         line += level;
-        line += message;
+        rtl::AppendUtf8AsBytes(rtl::CodePage::Cp1251, message, line);
         line += "\r\n";
-        const std::string bytes = rtl::Utf8ToBytes(rtl::CodePage::Cp1251, line);
-        const char* p = bytes.data();
-        size_t left = bytes.size();
+        // One write a line: once the call returns the line is the kernel's,
+        // so a crash of the program loses nothing already logged.
+        const char* p = line.data();
+        size_t left = line.size();
         while (left > 0) {
             ssize_t n = ::write(FHandle, p, left);
             if (n < 0) {
@@ -246,8 +314,11 @@ void TLogFile::Write(std::string_view level, std::string_view message)
             }
             p += n;
             left -= static_cast<size_t>(n);
+            FFileSize += n;
         }
-        if (FMaxFileSize > 0 && GetFileSize() > static_cast<int64_t>(FMaxFileSize) * 1048576)
+        if (line.capacity() > 65536)
+            std::string().swap(line);   // one huge line keeps no huge buffer
+        if (FMaxFileSize > 0 && FFileSize > static_cast<int64_t>(FMaxFileSize) * 1048576)
             RollOver();
     } catch (...) {
     }
@@ -263,6 +334,8 @@ void TLogFile::OpenFile()
     if (!folder.empty() && !std::filesystem::exists(folder, ec))
         std::filesystem::create_directory(folder, ec);
     FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    struct stat st {};
+    FFileSize = FHandle >= 0 && ::fstat(FHandle, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
 }
 
 void TLogFile::CloseFile()
@@ -271,6 +344,7 @@ void TLogFile::CloseFile()
     if (FHandle >= 0) {
         ::close(FHandle);
         FHandle = -1;
+        FFileSize = 0;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/rtl/Currency.h"
 
 #include <cstdint>
+#include <ctime>
 #include <exception>
 #include <initializer_list>
 #include <mutex>
@@ -95,6 +96,7 @@ public:
 
 private:
     void Write(std::string_view level, std::string_view message);
+    void AppendHeader(std::string& line);
     void OpenFile();
     void CloseFile();
     void RollOver();
@@ -105,6 +107,14 @@ private:
     int FMaxFileSize = 0;
     int FMaxFileCount = 0;
     mutable std::recursive_mutex FLock;
+    // Kept so that a line costs one system call: the size of the open file
+    // (what it had when opened plus what was written since), the line's
+    // buffer, and the date and time text of the current second.
+    int64_t FFileSize = 0;
+    std::string FLine;
+    time_t FStampSecond = -1;
+    char FStamp[32] {};
+    size_t FStampLength = 0;
 };
 
 // The log of the process, created on first use (safe from any thread).

@@ -1,5 +1,7 @@
 #include "foundation/ResString.h"
 
+#include "platform/kelvo/SimText.h"
+
 #include <atomic>
 
 namespace {
@@ -9,6 +11,8 @@ std::atomic<TResTranslator> translator{nullptr};
 void SetResTranslator(TResTranslator t)
 {
     translator.store(t);
+    // The simulated register speaks the program's language too.
+    kelvo::SetTextTranslator(t);
 }
 
 std::string ResString(const char* id)

@@ -8,6 +8,8 @@ TKelvo::TKelvo(QObject* owner) : FOwner(owner)
     InitControlData();
     kelvo::RegisterDriverClasses();
     FObject = com::CreateComObject(FClassId);
+    if (com::ObjectLock* lock = FObject->CallLock())
+        FLock = lock;
 }
 
 TKelvo::~TKelvo() = default;
@@ -17,22 +19,16 @@ void TKelvo::InitControlData()
     FClassId = kelvo::DriverClassId();
 }
 
-void TKelvo::CreateControl() const
-{
-    if (!FIntf)
-        FIntf = FObject;
-}
-
 std::shared_ptr<com::IDispatchObject> TKelvo::GetControlInterface() const
 {
-    std::lock_guard guard(FLock);
+    std::lock_guard guard(*FLock);
     CreateControl();
     return FIntf;
 }
 
 com::OleVariant TKelvo::GetPropertyValue(com::DispId id) const
 {
-    std::lock_guard guard(FLock);
+    std::lock_guard guard(*FLock);
     CreateControl();
     com::OleVariant value;
     com::Check(FIntf->GetProperty(id, value));
@@ -41,14 +37,14 @@ com::OleVariant TKelvo::GetPropertyValue(com::DispId id) const
 
 void TKelvo::SetPropertyValue(com::DispId id, const com::OleVariant& value)
 {
-    std::lock_guard guard(FLock);
+    std::lock_guard guard(*FLock);
     CreateControl();
     com::Check(FIntf->PutProperty(id, value));
 }
 
 int TKelvo::CallMethod(com::DispId id)
 {
-    std::lock_guard guard(FLock);
+    std::lock_guard guard(*FLock);
     CreateControl();
     com::OleVariant result;
     com::Check(FIntf->Invoke(id, {}, result));

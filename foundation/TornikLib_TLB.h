@@ -6,10 +6,12 @@
 // setter setX(v). A failed call (the object's error status) raises
 // EOleException with the driver's text.
 //
-// Every access is serialised by the object's recursive lock; a worker that
-// needs a set-call-read sequence to be atomic holds SessionLock() for it.
+// Every access is serialised by the object's recursive lock (the object's
+// own when it offers one, else the binding's); a worker that needs a
+// set-call-read sequence to be atomic holds SessionLock() for it.
 
 #include "platform/com/Dispatch.h"
+#include "platform/com/ObjectLock.h"
 #include "platform/kelvo/KelvoTypeLib.h"
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/DateTime.h"
@@ -62,7 +64,7 @@ class QObject;
 
 class TKelvo {
 public:
-    using TSessionLock = std::unique_lock<std::recursive_mutex>;
+    using TSessionLock = std::unique_lock<com::ObjectLock>;
 
     // Creates the driver object of the configured class identifier; a class
     // that is not registered raises EOleException.
@@ -80,7 +82,7 @@ public:
     const std::string& ClassId() const { return FClassId; }
 
     // Holds the object's lock for a sequence of calls.
-    TSessionLock SessionLock() const { return TSessionLock(FLock); }
+    TSessionLock SessionLock() const { return TSessionLock(*FLock); }
 
     // Access by dispatch id, as the typed members below use it.
     com::OleVariant GetPropertyValue(com::DispId id) const;
@@ -97,7 +99,11 @@ public:
 protected:
     // Gives the object its class identifier (the configured driver class).
     virtual void InitControlData();
-    void CreateControl() const;
+    void CreateControl() const
+    {
+        if (!FIntf)
+            FIntf = FObject;
+    }
 
 private:
     int GetIntegerValue(com::DispId id) const;
@@ -119,5 +125,6 @@ private:
     std::string FClassId;
     std::shared_ptr<com::IDispatchObject> FObject;
     mutable std::shared_ptr<com::IDispatchObject> FIntf;
-    mutable std::recursive_mutex FLock;
+    mutable com::ObjectLock FOwnLock;
+    com::ObjectLock* FLock = &FOwnLock;
 };

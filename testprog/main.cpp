@@ -1,5 +1,6 @@
 // TornikTst: the driver test and service program.
 
+#include "platform/kelvoui/SimDialogHost.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "testprog/frame/LangUtils.h"
@@ -37,6 +38,8 @@ int main(int argc, char* argv[])
     vcl::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("TornikTst"));
     vcl::Application::SetTitle(QStringLiteral("QZ: Driver test"));
+    // The simulated driver's own windows.
+    kelvoui::InstallSimDialogs();
 
     std::unique_ptr<TfmMain> fmMain(vcl::CreateForm<TfmMain>());
     fmMain->show();

@@ -18,10 +18,8 @@ std::string StatusText(HResult code)
     }
 }
 
-void Check(const Status& status)
+void Raise(const Status& status)
 {
-    if (!status.Failed())
-        return;
     throw EOleException(status.Description.empty() ? StatusText(status.Code) : status.Description,
                         status.Code);
 }

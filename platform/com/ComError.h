@@ -51,8 +51,15 @@ namespace com {
 // The system's text of a status code, as shown when an object gives none.
 std::string StatusText(HResult code);
 
+// Raises EOleException for a failed status.
+[[noreturn]] void Raise(const Status& status);
+
 // Raises EOleException for a failed status; returns for a good one.
-void Check(const Status& status);
+inline void Check(const Status& status)
+{
+    if (status.Failed())
+        Raise(status);
+}
 
 // Runs an object's own code for a dispatch call: whatever it raises comes
 // back as the error status with its text, so nothing unwinds into a caller.

@@ -4,6 +4,7 @@
 // failed status the out value is left as it was.
 
 #include "platform/com/ComError.h"
+#include "platform/com/ObjectLock.h"
 #include "platform/com/OleVariant.h"
 
 #include <cstdint>
@@ -29,6 +30,11 @@ public:
     {
         return Invoke(id, args, result);
     }
+
+    // The lock that serialises the object's calls, when it has one a caller
+    // may hold: a binding that takes it for a call or a sequence of calls
+    // makes the object's own taking of it a mere compare.
+    virtual ObjectLock* CallLock() { return nullptr; }
 };
 
 } // namespace com

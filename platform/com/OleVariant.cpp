@@ -28,13 +28,10 @@ void OleVariant::Mismatch(VarType wanted) const
                         DISP_E_TYPEMISMATCH);
 }
 
-int32_t OleVariant::AsInt() const { return Held<int32_t>(VarType::Int); }
 int64_t OleVariant::AsInt64() const { return Held<int64_t>(VarType::Int64); }
-bool OleVariant::AsBool() const { return Held<bool>(VarType::Bool); }
 double OleVariant::AsDouble() const { return Held<double>(VarType::Double); }
 Currency OleVariant::AsCurrency() const { return Held<Currency>(VarType::Currency); }
 TDateTime OleVariant::AsDate() const { return Held<TDateTime>(VarType::Date); }
-const std::string& OleVariant::AsString() const { return Held<std::string>(VarType::String); }
 
 std::string OleVariant::ToString() const
 {

@@ -32,16 +32,28 @@ public:
     OleVariant(std::string_view v) : FValue(std::string(v)) {}
     OleVariant(const char* v) : FValue(std::string(v)) {}
 
+    // In place, without a temporary variant (the driver's hot path).
+    void Assign(int32_t v) { FValue = v; }
+    void Assign(bool v) { FValue = v; }
+    void Assign(const OleVariant& v)
+    {
+        // The common case of a property write: a number over a number.
+        if (v.Type() == VarType::Int && Type() == VarType::Int)
+            *std::get_if<int32_t>(&FValue) = *std::get_if<int32_t>(&v.FValue);
+        else
+            FValue = v.FValue;
+    }
+
     VarType Type() const { return static_cast<VarType>(FValue.index()); }
     bool IsEmpty() const { return Type() == VarType::Empty; }
 
-    int32_t AsInt() const;
+    int32_t AsInt() const { return Held<int32_t>(VarType::Int); }
     int64_t AsInt64() const;
-    bool AsBool() const;
+    bool AsBool() const { return Held<bool>(VarType::Bool); }
     double AsDouble() const;
     Currency AsCurrency() const;
     TDateTime AsDate() const;
-    const std::string& AsString() const;
+    const std::string& AsString() const { return Held<std::string>(VarType::String); }
 
     // A short text of the value for transcripts and messages: 12, true,
     // 0.01, 2026-01-31 12:00:00, the text itself; empty for Empty.

@@ -2,6 +2,7 @@
 
 #include "platform/kelvo/ResultCodes.h"
 
+
 namespace kelvo {
 
 namespace {
@@ -21,11 +22,6 @@ com::OleVariant EmptyValue(PropType type)
     return {};
 }
 
-bool TypeFits(PropType type, const com::OleVariant& value)
-{
-    return type == PropType::OleVariant || value.Type() == VarTypeOf(type);
-}
-
 com::Status UnknownProperty(com::DispId id)
 {
     return com::Status::Error(com::DISP_E_MEMBERNOTFOUND, "Неизвестное свойство " + MemberName(id));
@@ -40,22 +36,27 @@ com::Status TypeMismatch(const MemberInfo& m, const com::OleVariant& value)
 
 } // namespace
 
-PropertyBag::PropertyBag()
+PropertyBag::PropertyBag() : FPending(PropertyCount)
 {
+    FValues.reserve(PropertyCount);
     for (const MemberInfo& m : Members)
         if (m.IsProperty())
             FValues.push_back(EmptyValue(m.Type));
 }
 
+void PropertyBag::Unknown(com::DispId id)
+{
+    com::Raise(UnknownProperty(id));
+}
+
 void PropertyBag::Set(com::DispId id, com::OleVariant value)
 {
-    int pos = PropertyIndex(id);
-    const MemberInfo* m = MemberById(id);
-    if (pos < 0 || !m)
-        com::Check(UnknownProperty(id));
-    if (!TypeFits(m->Type, value))
-        com::Check(TypeMismatch(*m, value));
-    FValues[static_cast<size_t>(pos)] = std::move(value);
+    const size_t pos = PositionOf(id);
+    const MemberInfo& m = *MemberById(id);
+    if (!TypeFits(m.Type, value))
+        com::Check(TypeMismatch(m, value));
+    FPending[pos].Make = nullptr;
+    FValues[pos] = std::move(value);
 }
 
 void PropertyBag::Set(std::initializer_list<std::pair<com::DispId, com::OleVariant>> values)
@@ -64,15 +65,49 @@ void PropertyBag::Set(std::initializer_list<std::pair<com::DispId, com::OleVaria
         Set(id, value);
 }
 
-const com::OleVariant& PropertyBag::Value(com::DispId id) const
+void PropertyBag::Store(const MemberInfo& member, const com::OleVariant& value)
 {
-    int pos = PropertyIndex(id);
-    if (pos < 0)
-        com::Check(UnknownProperty(id));
-    return FValues[static_cast<size_t>(pos)];
+    const auto pos = static_cast<size_t>(PropertyIndex(member.Id));
+    FPending[pos].Make = nullptr;
+    FValues[pos].Assign(value);
 }
 
-com::Status PropertyBag::CheckPut(const MemberInfo* m, com::DispId id, const com::OleVariant& value)
+const com::OleVariant& PropertyBag::Value(com::DispId id) const
+{
+    const size_t pos = PositionOf(id);
+    if (FPending[pos].Make)
+        MakeDeferred(pos);
+    return FValues[pos];
+}
+
+void PropertyBag::Defer(com::DispId id, DeferredText::Maker make, int32_t a, int32_t b, int32_t c)
+{
+    const size_t pos = PositionOf(id);
+    const MemberInfo& m = *MemberById(id);
+    if (m.Type != PropType::WideString)
+        com::Check(TypeMismatch(m, std::string()));
+    DeferAt(pos, make, a, b, c);
+}
+
+void PropertyBag::DeferAt(size_t pos, DeferredText::Maker make, int32_t a, int32_t b, int32_t c)
+{
+    DeferredText& text = FPending[pos];
+    text.Make = make;
+    text.Args[0] = a;
+    text.Args[1] = b;
+    text.Args[2] = c;
+}
+
+void PropertyBag::MakeDeferred(size_t pos) const
+{
+    const DeferredText text = FPending[pos];
+    FPending[pos].Make = nullptr;
+    std::string out;
+    text.Make(text, out);
+    FValues[pos] = std::move(out);
+}
+
+com::Status PropertyBag::PutError(const MemberInfo* m, com::DispId id, const com::OleVariant& value)
 {
     if (!m || !m->IsProperty())
         return UnknownProperty(id);
@@ -81,7 +116,7 @@ com::Status PropertyBag::CheckPut(const MemberInfo* m, com::DispId id, const com
                                   std::string("Свойство ") + m->Name + " доступно только для чтения");
     if (!TypeFits(m->Type, value))
         return TypeMismatch(*m, value);
-    return com::Status::Ok();
+    return {};
 }
 
 com::Status DriverObject::GetProperty(com::DispId id, com::OleVariant& value)
@@ -116,7 +151,7 @@ com::Status DriverObject::Invoke(com::DispId id, const std::vector<com::OleVaria
     int code = 0;
     com::Status status = com::Guarded([&] { return OnCall(*m, code); });
     if (!status.Failed())
-        result = int32_t{code};
+        result.Assign(int32_t{code});
     return status;
 }
 
@@ -128,14 +163,15 @@ com::Status DriverObject::OnGet(const MemberInfo& member, com::OleVariant& value
 
 com::Status DriverObject::OnPut(const MemberInfo& member, const com::OleVariant& value)
 {
-    FProps.Set(member.Id, value);
+    FProps.Store(member, value);
     return com::Status::Ok();
 }
 
 void DriverObject::SetResult(int code)
 {
-    FProps.Set(prop::ResultCode, int32_t{code});
-    FProps.Set(prop::ResultCodeDescription, ResultCodeDescription(code));
+    FProps.SetOwn<prop::ResultCode>(int32_t{code});
+    FProps.DeferOwn<prop::ResultCodeDescription>(
+        [](const DeferredText& t, std::string& out) { out = ResultCodeDescription(t.Args[0]); }, code);
 }
 
 } // namespace kelvo

@@ -2,8 +2,6 @@
 
 #include "platform/kelvo/MemberIndex.h"
 
-#include <string>
-#include <unordered_map>
 
 namespace kelvo {
 
@@ -30,22 +28,9 @@ static_assert(CountProperties(PropType::OleVariant, Access::RO) == 1);
 
 namespace {
 
-struct Index {
-    TMemberIndex<MemberInfo> Lookup{Members};
-    std::unordered_map<com::DispId, int> PropertyPos;
-
-    Index()
-    {
-        int pos = 0;
-        for (const MemberInfo& m : Members)
-            if (m.IsProperty())
-                PropertyPos.emplace(m.Id, pos++);
-    }
-};
-
-const Index& TheIndex()
+const TMemberIndex<MemberInfo>& TheIndex()
 {
-    static const Index index;
+    static const TMemberIndex<MemberInfo> index{Members};
     return index;
 }
 
@@ -58,7 +43,7 @@ std::span<const MemberInfo> AllMembers()
 
 const MemberInfo* FindMember(std::string_view name)
 {
-    return TheIndex().Lookup.ByName(name);
+    return TheIndex().ByName(name);
 }
 
 const MemberInfo* FindProperty(std::string_view name)
@@ -73,36 +58,10 @@ const MemberInfo* FindMethod(std::string_view name)
     return m && m->IsMethod() ? m : nullptr;
 }
 
-const MemberInfo* MemberById(com::DispId id)
-{
-    return TheIndex().Lookup.ById(id);
-}
-
 std::string MemberName(com::DispId id)
 {
-    return TheIndex().Lookup.NameOf(id);
-}
-
-int PropertyIndex(com::DispId id)
-{
-    const auto& map = TheIndex().PropertyPos;
-    auto it = map.find(id);
-    return it == map.end() ? -1 : it->second;
-}
-
-com::VarType VarTypeOf(PropType type)
-{
-    switch (type) {
-    case PropType::Integer:
-    case PropType::TOleEnum: return com::VarType::Int;
-    case PropType::WideString: return com::VarType::String;
-    case PropType::WordBool: return com::VarType::Bool;
-    case PropType::Currency: return com::VarType::Currency;
-    case PropType::Double: return com::VarType::Double;
-    case PropType::TDateTime: return com::VarType::Date;
-    case PropType::OleVariant: return com::VarType::Empty;
-    }
-    return com::VarType::Empty;
+    const MemberInfo* m = MemberById(id);
+    return m ? std::string(m->Name) : "#" + std::to_string(id);
 }
 
 const char* PropTypeName(PropType type)

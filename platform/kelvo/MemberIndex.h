@@ -1,6 +1,7 @@
 #pragma once
 // Name (any letter case) and dispatch-id lookup over a type library's
-// member table; both driver classes' type libraries use it.
+// member table; both driver classes' type libraries use it. Ids are small
+// and dense, so the id lookup is a plain table.
 
 #include "platform/com/Dispatch.h"
 #include "platform/rtl/Text.h"
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kelvo {
 
@@ -19,7 +21,11 @@ public:
     {
         for (const Info& m : members) {
             FByName.emplace(rtl::LowerAscii(m.Name), &m);
-            FById.emplace(m.Id, &m);
+            if (m.Id >= 0) {
+                if (static_cast<size_t>(m.Id) >= FById.size())
+                    FById.resize(static_cast<size_t>(m.Id) + 1, nullptr);
+                FById[static_cast<size_t>(m.Id)] = &m;
+            }
         }
     }
 
@@ -31,8 +37,7 @@ public:
 
     const Info* ById(com::DispId id) const
     {
-        auto it = FById.find(id);
-        return it == FById.end() ? nullptr : it->second;
+        return id >= 0 && static_cast<size_t>(id) < FById.size() ? FById[static_cast<size_t>(id)] : nullptr;
     }
 
     // The member's name, or "#id" for an id the table lacks.
@@ -44,7 +49,7 @@ public:
 
 private:
     std::unordered_map<std::string, const Info*> FByName;
-    std::unordered_map<com::DispId, const Info*> FById;
+    std::vector<const Info*> FById;
 };
 
 } // namespace kelvo

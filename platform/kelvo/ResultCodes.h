@@ -12,6 +12,8 @@ inline constexpr int Ok = 0;
 inline constexpr int NoConnection = -1;
 inline constexpr int PortUnavailable = -2;
 inline constexpr int PortBusy = -3;
+// The driver's windows are not there in this program.
+inline constexpr int NoDriverWindows = -12;
 inline constexpr int NoMoreDocuments = -41;
 inline constexpr int NoMoreData = 8;
 inline constexpr int PrintingBusy = 50;

@@ -5,6 +5,7 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimDialogs.h"
 
 namespace kelvo {
 
@@ -61,14 +62,14 @@ void InstallConnection(SimDriver& sim)
           method::EnumLD, method::GetActiveLD, method::GetCountLD, method::GetParamLD,
           method::SetActiveLD, method::SetParamLD, method::SaveParams, method::ResetSettings})
         sim.HandleLocal(local, ok);
-    // It has no dialogs to show, and says so in the result's text.
+    // Its windows come from the host the program installed, if any.
     sim.HandleLocal(method::ShowProperties, [](SimDriver& s) {
-        s.SetResultText("В симуляторе драйвера нет окна настроек");
-        return code::Ok;
+        SimDialogHost* host = GetSimDialogHost();
+        return host ? host->ShowProperties(s) : code::NoDriverWindows;
     });
     sim.HandleLocal(method::ShowTablesDlg, [](SimDriver& s) {
-        s.SetResultText("В симуляторе драйвера нет редактора таблиц");
-        return code::Ok;
+        SimDialogHost* host = GetSimDialogHost();
+        return host ? host->ShowTables(s) : code::NoDriverWindows;
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimText.h"
 
 namespace kelvo {
 
@@ -32,8 +33,8 @@ void InstallDevice(SimDriver& sim)
         {prop::UMinorProtocolVersion, 2},
         {prop::UModel, 16},
         {prop::UCodePage, 0},
-        {prop::UCodePageText, "Русский"},
-        {prop::UDescription, "Кельво-Ф (симулятор)"},
+        {prop::UCodePageText, SimText("Русский")},
+        {prop::UDescription, SimText("Кельво-Ф (симулятор)")},
         {prop::ModelIndex, 16},
     });
 

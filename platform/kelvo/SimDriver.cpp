@@ -2,21 +2,42 @@
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/rtl/Config.h"
-#include "platform/rtl/Convert.h"
+
+#include <stdexcept>
 
 namespace kelvo {
 
 namespace {
 
-std::string HexBytes(std::initializer_list<int> bytes)
+// Bytes as "01 AB 3F": two upper-case digits each, a blank between.
+template <size_t N>
+void WriteHexBytes(const int32_t (&bytes)[N], size_t count, std::string& out)
 {
-    std::string text;
-    for (int b : bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += IntToHex(b & 0xFF, 2);
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    char buf[N * 3];
+    char* p = buf;
+    for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            *p++ = ' ';
+        const auto b = static_cast<unsigned>(bytes[i]) & 0xFFu;
+        *p++ = Digits[b >> 4];
+        *p++ = Digits[b & 0xF];
     }
-    return text;
+    out.assign(buf, static_cast<size_t>(p - buf));
+}
+
+// ECRInput: the command byte and the password, lowest byte first.
+void MakeInput(const DeferredText& t, std::string& out)
+{
+    const int32_t cmd = t.Args[0], password = t.Args[1];
+    const int32_t bytes[5] = {cmd, password, password >> 8, password >> 16, password >> 24};
+    WriteHexBytes(bytes, 5, out);
+}
+
+// ECROutput: the command byte, the result byte and the operator.
+void MakeOutput(const DeferredText& t, std::string& out)
+{
+    WriteHexBytes(t.Args, 3, out);
 }
 
 // Each method has its own command byte; the register echoes it in the answer.
@@ -29,7 +50,7 @@ int CommandByte(const MemberInfo& member)
 
 SimDriver::SimDriver() : SimDriver(SimScript::Parse(rtl::ConfigValueDef("SimScript", ""))) {}
 
-SimDriver::SimDriver(SimScript script) : FScript(std::move(script))
+SimDriver::SimDriver(SimScript script) : FHandlers(MethodCount), FScript(std::move(script))
 {
     Install();
 }
@@ -52,19 +73,27 @@ void SimDriver::Install()
     InstallRegistration(*this);
 }
 
+SimDriver::Entry& SimDriver::EntryOf(com::DispId method)
+{
+    const int pos = MethodIndex(method);
+    if (pos < 0)
+        throw std::invalid_argument("Not a method of the driver: " + MemberName(method));
+    return FHandlers[static_cast<size_t>(pos)];
+}
+
 void SimDriver::Handle(com::DispId method, Handler handler)
 {
-    FHandlers[method] = Entry{std::move(handler), true};
+    EntryOf(method) = Entry{std::move(handler), true};
 }
 
 void SimDriver::HandleLocal(com::DispId method, Handler handler)
 {
-    FHandlers[method] = Entry{std::move(handler), false};
+    EntryOf(method) = Entry{std::move(handler), false};
 }
 
 void SimDriver::Extend(com::DispId method, Handler after)
 {
-    Entry& entry = FHandlers[method];
+    Entry& entry = EntryOf(method);
     Handler first = std::move(entry.Work);
     entry.Work = [first = std::move(first), after = std::move(after)](SimDriver& s) {
         int code = first ? first(s) : code::Ok;
@@ -72,19 +101,27 @@ void SimDriver::Extend(com::DispId method, Handler after)
     };
 }
 
+int SimDriver::Work(com::DispId method)
+{
+    const Entry& entry = EntryOf(method);
+    return entry.Work ? entry.Work(*this) : code::Ok;
+}
+
 com::Status SimDriver::OnCall(const MemberInfo& member, int& code)
 {
-    auto it = FHandlers.find(member.Id);
-    bool exchange = it == FHandlers.end() || it->second.Exchange;
+    const Entry& entry = FHandlers[static_cast<size_t>(MethodIndex(member.Id))];
     FResultText.reset();
-    if (auto scripted = FScript.Next(member.Id))
+    std::optional<int> scripted;
+    if (!FScript.Empty())
+        scripted = FScript.Next(member.Id);
+    if (scripted)
         code = *scripted;
     else
-        code = it != FHandlers.end() && it->second.Work ? it->second.Work(*this) : code::Ok;
+        code = entry.Work ? entry.Work(*this) : code::Ok;
     SetResult(code);
     if (FResultText)
         Props().Set(prop::ResultCodeDescription, *FResultText);
-    if (exchange)
+    if (entry.Exchange)
         SetExchange(member, code);
     return com::Status::Ok();
 }
@@ -98,13 +135,13 @@ void SimDriver::SetExchange(const MemberInfo& member, int code)
         p.Set(prop::ECROutput, std::string());
         return;
     }
-    SetConnected(true);
-    int password = p.Int(prop::Password);
-    int operatorNumber = password >= 1 && password <= 30 ? password : 1;
-    int cmd = CommandByte(member);
-    p.Set(prop::ECRInput, HexBytes({cmd, password, password >> 8, password >> 16, password >> 24}));
-    p.Set(prop::ECROutput, HexBytes({cmd, code, operatorNumber}));
-    p.Set(prop::OperatorNumber, int32_t{operatorNumber});
+    p.SetOwn<prop::Connected>(true);
+    const int password = p.Int(prop::Password);
+    const int operatorNumber = password >= 1 && password <= 30 ? password : 1;
+    const int cmd = CommandByte(member);
+    p.DeferOwn<prop::ECRInput>(MakeInput, cmd, password);
+    p.DeferOwn<prop::ECROutput>(MakeOutput, cmd, code, operatorNumber);
+    p.SetOwn<prop::OperatorNumber>(int32_t{operatorNumber});
 }
 
 } // namespace kelvo

@@ -15,9 +15,9 @@
 #include "platform/rtl/DateTime.h"
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -39,6 +39,11 @@ public:
     // only when it answered 0, and answers in its place.
     void Extend(com::DispId method, Handler after);
 
+    // A method's own work alone, on the properties as they stand: no
+    // scripted code, no result, no exchange (the driver's windows use the
+    // register's methods so).
+    int Work(com::DispId method);
+
     // For the call being handled: the text of its result instead of the
     // code's own.
     void SetResultText(std::string text) { FResultText = std::move(text); }
@@ -57,8 +62,10 @@ private:
 
     void Install();
     void SetExchange(const MemberInfo& member, int code);
+    Entry& EntryOf(com::DispId method);
 
-    std::map<com::DispId, Entry> FHandlers;
+    // By the method's position among the methods (MethodIndex).
+    std::vector<Entry> FHandlers;
     SimScript FScript;
     std::optional<std::string> FResultText;
 };

@@ -5,6 +5,7 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimText.h"
 #include "platform/rtl/DateTime.h"
 
 #include <ctime>
@@ -16,36 +17,36 @@ namespace {
 const char* ModeText(int ecrMode)
 {
     switch (ecrMode) {
-    case 0: return "Готов к работе";
-    case 1: return "Передача данных";
-    case mode::SessionOpen: return "Смена открыта";
-    case mode::SessionOver24h: return "Смена открыта, прошло более 24 часов";
-    case mode::SessionClosed: return "Смена закрыта";
-    case 5: return "Блокировка: неверный пароль налогового инспектора";
-    case 6: return "Ожидается подтверждение даты";
-    case 7: return "Изменение положения десятичной точки";
-    case mode::DocumentOpen: return "Документ открыт";
-    case 9: return "Технологическое обнуление разрешено";
-    case 10: return "Тестовый прогон";
-    case 11: return "Печать фискального отчёта";
-    case 12: return "Печать отчёта из архива";
-    case 13: return "Подкладной документ: формирование";
-    case 14: return "Подкладной документ: печать";
-    case 15: return "Подкладной документ сформирован";
-    default: return "Неизвестный режим";
+    case 0: return SimTextId("Готов к работе");
+    case 1: return SimTextId("Передача данных");
+    case mode::SessionOpen: return SimTextId("Смена открыта");
+    case mode::SessionOver24h: return SimTextId("Смена открыта, прошло более 24 часов");
+    case mode::SessionClosed: return SimTextId("Смена закрыта");
+    case 5: return SimTextId("Блокировка: неверный пароль налогового инспектора");
+    case 6: return SimTextId("Ожидается подтверждение даты");
+    case 7: return SimTextId("Изменение положения десятичной точки");
+    case mode::DocumentOpen: return SimTextId("Документ открыт");
+    case 9: return SimTextId("Технологическое обнуление разрешено");
+    case 10: return SimTextId("Тестовый прогон");
+    case 11: return SimTextId("Печать фискального отчёта");
+    case 12: return SimTextId("Печать отчёта из архива");
+    case 13: return SimTextId("Подкладной документ: формирование");
+    case 14: return SimTextId("Подкладной документ: печать");
+    case 15: return SimTextId("Подкладной документ сформирован");
+    default: return SimTextId("Неизвестный режим");
     }
 }
 
 const char* AdvancedModeText(int advancedMode)
 {
     switch (advancedMode) {
-    case 0: return "Бумага есть";
-    case 1: return "Нет бумаги, печать не начата";
-    case 2: return "Нет бумаги, печать прервана";
-    case 3: return "Ожидается команда продолжения печати";
-    case 4: return "Идёт печать";
-    case 5: return "Идёт печать отчёта";
-    default: return "Неизвестный подрежим";
+    case 0: return SimTextId("Бумага есть");
+    case 1: return SimTextId("Нет бумаги, печать не начата");
+    case 2: return SimTextId("Нет бумаги, печать прервана");
+    case 3: return SimTextId("Ожидается команда продолжения печати");
+    case 4: return SimTextId("Идёт печать");
+    case 5: return SimTextId("Идёт печать отчёта");
+    default: return SimTextId("Неизвестный подрежим");
     }
 }
 
@@ -72,8 +73,8 @@ int ReadStatus(SimDriver& s)
     PropertyBag& p = s.Props();
     SetClock(p);
     p.Set({
-        {prop::ECRModeDescription, ModeText(p.Int(prop::ECRMode))},
-        {prop::ECRAdvancedModeDescription, AdvancedModeText(p.Int(prop::ECRAdvancedMode))},
+        {prop::ECRModeDescription, SimText(ModeText(p.Int(prop::ECRMode)))},
+        {prop::ECRAdvancedModeDescription, SimText(AdvancedModeText(p.Int(prop::ECRAdvancedMode)))},
     });
     return code::Ok;
 }
@@ -92,7 +93,7 @@ void SetMode(PropertyBag& p, int ecrMode)
 {
     p.Set({
         {prop::ECRMode, int32_t{ecrMode}},
-        {prop::ECRModeDescription, ModeText(ecrMode)},
+        {prop::ECRModeDescription, SimText(ModeText(ecrMode))},
     });
     p.Set(prop::IsFMSessionOpen, ecrMode == mode::SessionOpen || ecrMode == mode::SessionOver24h ||
                                      ecrMode == mode::DocumentOpen);
@@ -113,7 +114,7 @@ void InstallStatus(SimDriver& sim)
     SetMode(p, mode::SessionClosed);
     p.Set({
         {prop::ECRAdvancedMode, 0},
-        {prop::ECRAdvancedModeDescription, AdvancedModeText(0)},
+        {prop::ECRAdvancedModeDescription, SimText(AdvancedModeText(0))},
         {prop::ECRModeStatus, 0},
         {prop::SessionNumber, 41},
         {prop::OpenDocumentNumber, 1207},

@@ -1,6 +1,7 @@
 #include "platform/rtl/CodePage.h"
 
 #include <array>
+#include <cstring>
 
 namespace rtl {
 namespace {
@@ -84,13 +85,34 @@ std::string BytesToUtf8(CodePage cp, std::string_view bytes)
 std::string Utf8ToBytes(CodePage cp, std::string_view utf8)
 {
     std::string out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c = NextUtf8(utf8, i);
-        std::optional<uint8_t> b = c < 0x10000 ? UnicodeToByte(cp, static_cast<char16_t>(c)) : std::nullopt;
-        out += b ? static_cast<char>(*b) : '?';
-    }
+    AppendUtf8AsBytes(cp, utf8, out);
     return out;
+}
+
+void AppendUtf8AsBytes(CodePage cp, std::string_view utf8, std::string& out)
+{
+    // A character takes at least one byte in UTF-8, so the bytes never
+    // outgrow the text: size once, write, cut to what was written.
+    const size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* dst = out.data() + start;
+    const Reverse& reverse = ReverseOf(cp);
+    // Both code pages keep ASCII as it is.
+    for (size_t i = 0; i < utf8.size();) {
+        size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80)
+            ++run;
+        if (run > i) {
+            std::memcpy(dst, utf8.data() + i, run - i);
+            dst += run - i;
+            i = run;
+            continue;
+        }
+        const char32_t c = NextUtf8(utf8, i);
+        const int16_t b = c < 0x10000 ? reverse.map[c] : int16_t{-1};
+        *dst++ = b < 0 ? '?' : static_cast<char>(b);
+    }
+    out.resize(static_cast<size_t>(dst - out.data()));
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8)

@@ -20,6 +20,8 @@ std::optional<uint8_t> UnicodeToByte(CodePage cp, char16_t ch);
 std::string BytesToUtf8(CodePage cp, std::string_view bytes);
 // UTF-8 -> bytes; a character the code page lacks becomes '?'.
 std::string Utf8ToBytes(CodePage cp, std::string_view utf8);
+// The same, appended to `out`.
+void AppendUtf8AsBytes(CodePage cp, std::string_view utf8, std::string& out);
 
 // UTF-8 <-> UTF-16 for the plain C++ layers (invalid sequences become U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);

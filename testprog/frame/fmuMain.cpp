@@ -242,7 +242,11 @@ TfmMain::TfmMain(QWidget* AOwner) : TBaseForm(AOwner)
     vcl::Connect(edtPassword, &QLineEdit::textChanged, this, &TfmMain::PasswordChange);
     vcl::Connect(btnProperties, &QPushButton::clicked, this, &TfmMain::btnPropertiesClick);
     vcl::Connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
-    vcl::Connect(miShowProperties, &QAction::triggered, this, [] { Driver().ShowProperties(); });
+    // The caption names the connection the dialog may have changed.
+    vcl::Connect(miShowProperties, &QAction::triggered, this, [this] {
+        Driver().ShowProperties();
+        UpdateCaption();
+    });
     vcl::Connect(miExit, &QAction::triggered, this, [this] { close(); });
     vcl::Connect(miRussian, &QAction::triggered, this, [this] { ChooseLanguage(QStringLiteral("RU")); });
     vcl::Connect(miEnglish, &QAction::triggered, this, [this] { ChooseLanguage(QStringLiteral("EN")); });
@@ -591,6 +595,7 @@ void TfmMain::btnPropertiesClick()
             action.emplace(FPage);
         Driver().ShowProperties();
     }
+    UpdateCaption();
     ShowDriverPassword();
     if (FPage)
         FPage->UpdatePage();

@@ -139,6 +139,8 @@ int Expected(std::string_view method)
     if (method == "FNBeginRegistrationReport") return 60;
     for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport", "FNSendTag"})
         if (method == closed) return 2;
+    // The driver's windows live in a module this test does not load.
+    if (method == "ShowProperties" || method == "ShowTablesDlg") return -12;
     return 0;
 }
 

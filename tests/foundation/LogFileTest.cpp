@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,6 +87,59 @@ TEST_F(LogFileTest, LineHasHeaderLevelAndCrLf)
     std::smatch m;
     ASSERT_TRUE(std::regex_match(text, m, line)) << text;
     EXPECT_EQ(std::stoi(m[4].str()), static_cast<int>(gettid()));
+}
+
+TEST_F(LogFileTest, EachThreadAndSecondHasItsOwnHeader)
+{
+    TLogFile log;
+    Open(log);
+    log.Info("first");
+    int workerId = 0;
+    std::thread([&] {
+        workerId = static_cast<int>(gettid());
+        log.Info("worker");
+    }).join();
+    log.Info("again");
+
+    static const std::regex line(
+        R"(\[(\d\d)\.(\d\d)\.(\d{4}) (\d\d):(\d\d):(\d\d)\.\d{3}\] \[(\d{8})\] \[ INFO\] (\w+)\r\n)");
+    const std::string text = ReadAll(Name);
+    std::vector<std::pair<std::string, int>> seen;
+    const std::time_t now = std::time(nullptr);
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) {
+        const std::smatch& m = *it;
+        seen.emplace_back(m[8].str(), std::stoi(m[7].str()));
+        std::tm stamp {};
+        stamp.tm_mday = std::stoi(m[1].str());
+        stamp.tm_mon = std::stoi(m[2].str()) - 1;
+        stamp.tm_year = std::stoi(m[3].str()) - 1900;
+        stamp.tm_hour = std::stoi(m[4].str());
+        stamp.tm_min = std::stoi(m[5].str());
+        stamp.tm_sec = std::stoi(m[6].str());
+        stamp.tm_isdst = -1;
+        EXPECT_LE(std::abs(std::difftime(now, std::mktime(&stamp))), 2.0) << m[0].str();
+    }
+    const int self = static_cast<int>(gettid());
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>> {{"first", self}, {"worker", workerId}, {"again", self}}));
+}
+
+TEST_F(LogFileTest, SizeLimitCountsWhatTheFileHeldBeforeItWasOpened)
+{
+    const std::string f = Name.string();
+    WriteAll(f, std::string(1048576, 'o'));
+    TLogFile log;
+    log.SetMaxFileSize(1);
+    log.SetMaxFileCount(1);
+    Open(log);
+    EXPECT_EQ(log.GetFileSize(), 0);   // not open before the first line
+    log.Info("over");
+    const std::string rolled = ReadAll(f + ".1.log");
+    EXPECT_EQ(rolled.substr(0, 1048576), std::string(1048576, 'o'));
+    EXPECT_NE(rolled.find("[ INFO] over\r\n", 1048576), std::string::npos);
+    EXPECT_EQ(fs::file_size(Name), 0u);
+    log.Info("fresh");
+    EXPECT_EQ(Messages(Name), std::vector<std::string> {"[ INFO] fresh"});
+    EXPECT_EQ(log.GetFileSize(), static_cast<int64_t>(fs::file_size(Name)));
 }
 
 TEST_F(LogFileTest, LevelTexts)

@@ -1,10 +1,14 @@
 #include "platform/com/Apartment.h"
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/ObjectLock.h"
 #include "platform/com/OleVariant.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -94,6 +98,48 @@ TEST(ClassRegistry, InprocServersNeedAFullPathToALoadableModule)
             << e.Message();
     }
     ::unsetenv(env.c_str());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ObjectLock, ReentrantForItsOwnerExclusiveForOthers)
+{
+    com::ObjectLock lock;
+    lock.lock();
+    ASSERT_TRUE(lock.try_lock());   // the owner again
+    bool otherGotIt = true;
+    std::thread([&] { otherGotIt = lock.try_lock(); }).join();
+    EXPECT_FALSE(otherGotIt);
+    lock.unlock();
+    std::thread([&] { otherGotIt = lock.try_lock(); }).join();
+    EXPECT_FALSE(otherGotIt);       // still held once
+    lock.unlock();
+    std::thread([&] {
+        otherGotIt = lock.try_lock();
+        if (otherGotIt)
+            lock.unlock();
+    }).join();
+    EXPECT_TRUE(otherGotIt);
+}
+
+TEST(ObjectLock, SerialisesThreads)
+{
+    com::ObjectLock lock;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                std::lock_guard outer(lock);
+                std::lock_guard inner(lock);
+                ++counter;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(counter, 8 * 20000);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/kelvo/KelvoTypeLib.h"
+#include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimDriver.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,87 @@ TEST(SimDriver, ReadingsEndWithTheirEndCodes)
     EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 0);
     Call(sim, method::DBQueryDocumentsInSession);
     EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 3);
+}
+
+
+std::string Read(kelvo::SimDriver& sim, com::DispId id)
+{
+    com::OleVariant value;
+    EXPECT_FALSE(sim.GetProperty(id, value).Failed());
+    return value.AsString();
+}
+
+TEST(TypeLib, IdsOutsideTheTableFindNothing)
+{
+    for (com::DispId id : {-1, 0, 396, 1000, kelvo::MaxDispId + 1, 99999}) {
+        EXPECT_EQ(kelvo::MemberById(id), nullptr) << id;
+        EXPECT_EQ(kelvo::PropertyIndex(id), -1) << id;
+        EXPECT_EQ(kelvo::MethodIndex(id), -1) << id;
+    }
+    EXPECT_EQ(kelvo::PropertyIndex(kelvo::prop::AttributeNumber), 0);
+    EXPECT_EQ(kelvo::MethodIndex(kelvo::method::AddLD), 0);
+    EXPECT_EQ(kelvo::MethodIndex(kelvo::prop::ResultCode), -1);
+}
+
+TEST(SimDriver, ExchangeAndResultTextsOfTheLastCall)
+{
+    struct Case {
+        int Password;
+        com::DispId Method;
+        const char* Input;
+        const char* Output;
+    };
+    // The command byte, the password lowest byte first; the command byte,
+    // the result and the operator (the password when it is 1 to 30); a
+    // method that failed has its code's text.
+    const Case cases[] = {
+        {30, kelvo::method::Beep, "13 1E 00 00 00", "13 00 1E"},
+        {0x12345678, kelvo::method::Beep, "13 78 56 34 12", "13 00 01"},
+        {-1, kelvo::method::GetECRStatus, "87 FF FF FF FF", "87 00 01"},
+        // Work of the driver alone leaves the last exchange as it was.
+        {5, kelvo::method::AddLD, "87 FF FF FF FF", "87 00 01"},
+        {1, kelvo::method::Sale, nullptr, nullptr},
+    };
+    kelvo::SimDriver sim{kelvo::SimScript()};
+    for (const Case& c : cases) {
+        ASSERT_FALSE(sim.PutProperty(kelvo::prop::Password, int32_t{c.Password}).Failed());
+        const int code = Call(sim, c.Method);
+        const std::string description = Read(sim, kelvo::prop::ResultCodeDescription);
+        EXPECT_EQ(description, kelvo::ResultCodeDescription(code));
+        if (!c.Input)
+            continue;
+        EXPECT_EQ(Read(sim, kelvo::prop::ECRInput), c.Input) << c.Password;
+        EXPECT_EQ(Read(sim, kelvo::prop::ECROutput), c.Output) << c.Password;
+    }
+}
+
+TEST(PropertyBag, DeferredTextIsMadeOnReadAndYieldsToAWrite)
+{
+    kelvo::PropertyBag bag;
+    static int made = 0;
+    auto maker = [](const kelvo::DeferredText& t, std::string& out) {
+        ++made;
+        out = std::to_string(t.Args[0] + t.Args[1]);
+    };
+    bag.Defer(kelvo::prop::ECRInput, maker, 2, 3);
+    bag.Defer(kelvo::prop::ECROutput, maker, 4, 5);
+    EXPECT_EQ(made, 0);
+    const kelvo::PropertyBag copy = bag;
+    EXPECT_EQ(bag.Str(kelvo::prop::ECRInput), "5");
+    EXPECT_EQ(bag.Str(kelvo::prop::ECRInput), "5");
+    EXPECT_EQ(made, 1);
+    bag.Set(kelvo::prop::ECROutput, "written");
+    EXPECT_EQ(bag.Str(kelvo::prop::ECROutput), "written");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(copy.Str(kelvo::prop::ECROutput), "9");   // a copy keeps its own
+    // Several deferred texts at once, each its own.
+    const com::DispId ids[] = {kelvo::prop::ECRInput, kelvo::prop::ECROutput, kelvo::prop::TableName,
+                               kelvo::prop::FieldName, kelvo::prop::ErrorDescription};
+    for (int i = 0; i < 5; ++i)
+        bag.Defer(ids[i], maker, i, 10);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(bag.Str(ids[i]), std::to_string(i + 10)) << i;
+    EXPECT_THROW(bag.Defer(kelvo::prop::ResultCode, maker), EOleException);
 }
 
 } // namespace

@@ -95,14 +95,15 @@ TEST(SimRegister, ExchangeParametersPerInterface)
     EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "Некорректное значение параметра");
 }
 
-TEST(SimRegister, HasNoDialogsOfItsOwn)
+TEST(SimRegister, WithoutItsWindowsModuleTheDialogMethodsFail)
 {
     SimDriver sim{SimScript()};
-    EXPECT_EQ(Call(sim, method::ShowTablesDlg), 0);
-    EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "В симуляторе драйвера нет редактора таблиц");
-    EXPECT_EQ(Call(sim, method::ShowProperties), 0);
-    EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "В симуляторе драйвера нет окна настроек");
+    EXPECT_EQ(Call(sim, method::ShowTablesDlg), code::NoDriverWindows);
+    EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "Окна драйвера в этой программе недоступны");
+    EXPECT_EQ(Call(sim, method::ShowProperties), code::NoDriverWindows);
+    EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "Окна драйвера в этой программе недоступны");
     EXPECT_FALSE(sim.IsConnected());
+    EXPECT_EQ(sim.Props().Str(prop::ECRInput), "");
     // The next call has its own text again.
     EXPECT_EQ(Call(sim, method::ClearResult), 0);
     EXPECT_EQ(sim.Props().Str(prop::ResultCodeDescription), "Ошибок нет");

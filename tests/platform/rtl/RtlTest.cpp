@@ -22,6 +22,24 @@ TEST(CodePage, EveryByteSurvivesRoundTrip)
     EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, "a€字"), "a\x88?");
 }
 
+TEST(CodePage, AppendingKeepsWhatWasThereAndConvertsRunsOfEveryKind)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"plain ascii text", "plain ascii text"},
+        {"При", "\xCF\xF0\xE8"},
+        {"ab При cd", "ab \xCF\xF0\xE8 cd"},
+        {"x字y€", "x?y\x88"},
+        {"a\xFA\x80" "b", "a??b"},
+    };
+    for (const auto& [utf8, bytes] : cases) {
+        std::string out = "head:";
+        rtl::AppendUtf8AsBytes(rtl::CodePage::Cp1251, utf8, out);
+        EXPECT_EQ(out, "head:" + bytes) << utf8;
+        EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, utf8), bytes) << utf8;
+    }
+}
+
 TEST(CodePage, MalformedUtf8BecomesReplacementCharacters)
 {
     // Bytes F8-FF never start a sequence; C0/C1 and lone continuations neither.
