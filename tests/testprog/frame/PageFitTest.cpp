@@ -129,7 +129,8 @@ TEST_F(PageFitTest, SettingsButtonShowsItsResultOnTheStatusPanelAtOnce)
     auto fm = StartMain();
     fm->edtResult->setText("(80) earlier");
     fm->btnProperties->click();
-    EXPECT_EQ(fm->edtResult->text(), "(0) В симуляторе драйвера нет окна настроек");
+    // This program has no driver windows installed: the call still reports at once.
+    EXPECT_EQ(fm->edtResult->text(), "(-12) Окна драйвера в этой программе недоступны");
     EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
 }
 
