@@ -75,6 +75,11 @@ TFNNotificationArchive::TFNNotificationArchive(QByteArray AProgName, QByteArray 
 void TFNNotificationArchive::Add(int ANumber, const QByteArray& AData)
 {
     const auto* item = new TNotification(&FNotifications, ANumber, AData);
+    // Without bytes 3-4 there is no stored CRC to compare, whatever the
+    // computed one happens to be.
+    if (AData.size() < 4)
+        RaiseError("Notification " + std::to_string(ANumber) + ": data too short (" + std::to_string(AData.size())
+                   + " bytes)");
     if (BinToInt(AData, 3, 2) != item->GetCRC())
         RaiseError("Notification " + std::to_string(ANumber) + ": Invalid CRC");
 }
