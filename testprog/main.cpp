@@ -1,6 +1,7 @@
 // TornikTst: the driver test and service program.
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CloseOnSignals.h"
 #include "platform/vcl/Form.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/fmuMain.h"
@@ -39,6 +40,9 @@ int main(int argc, char* argv[])
     vcl::Application::SetTitle(QStringLiteral("QZ: Driver test"));
 
     std::unique_ptr<TfmMain> fmMain(vcl::CreateForm<TfmMain>());
+    // SIGTERM, SIGINT and SIGHUP close the window as its close button does,
+    // so the settings are saved.
+    new vcl::TCloseOnSignals(fmMain.get());
     fmMain->show();
 
     int result = 0;
