@@ -61,7 +61,9 @@ void RemoveLeftovers(const QString& path)
                                               QRegularExpression::escape(QLatin1String(TempMark)))
                                          .arg(TempSuffixLength));
     const QDir dir = info.absoluteDir();
-    const QStringList candidates = dir.entryList({info.fileName() + QLatin1String(TempMark) + QLatin1Char('*')},
+    // The pattern decides; the filter only narrows the listing (a file name
+    // may hold characters that a filter takes for wildcards).
+    const QStringList candidates = dir.entryList({QLatin1Char('*') + QLatin1String(TempMark) + QLatin1Char('*')},
                                                  QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : candidates) {
         if (!pattern.match(name).hasMatch()) continue;

@@ -62,6 +62,15 @@ TEST(AtomicFile, TheNextSaveRemovesTheLeftoversOfAKilledOne)
     EXPECT_EQ(Entries(dir), expected);
 }
 
+TEST(AtomicFile, LeftoversOfANameWithWildcardCharacters)
+{
+    QTemporaryDir dir;
+    Put(dir.filePath("a[1]*.ini.tmp-Ab3dE9"), "old");
+    Put(dir.filePath("a1x.ini.tmp-Ab3dE9"), "not ours");
+    ASSERT_TRUE(vcl::WriteFileAtomic(dir.filePath("a[1]*.ini"), "new"));
+    EXPECT_EQ(Entries(dir), (QStringList{"a1x.ini.tmp-Ab3dE9", "a[1]*.ini"}));
+}
+
 TEST(AtomicFile, ATemporaryFileAnotherSaveIsWritingStays)
 {
     QTemporaryDir dir;
