@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential g++ g++-multilib cmake ninja-build pkg-config
+  clang-14 libclang-rt-14-dev llvm-14
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-l10n-tools
   qt6-translations-l10n
   libgl-dev

@@ -2,6 +2,7 @@
 
 #include "platform/kelvoui/SimDialogHost.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/CloseOnSignals.h"
 #include "platform/vcl/Form.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/fmuMain.h"
@@ -42,6 +43,9 @@ int main(int argc, char* argv[])
     kelvoui::InstallSimDialogs();
 
     std::unique_ptr<TfmMain> fmMain(vcl::CreateForm<TfmMain>());
+    // SIGTERM, SIGINT and SIGHUP close the window as its close button does,
+    // so the settings are saved.
+    new vcl::TCloseOnSignals(fmMain.get());
     fmMain->show();
 
     int result = 0;

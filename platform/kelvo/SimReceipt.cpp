@@ -313,7 +313,7 @@ void InstallReceipt(SimDriver& sim)
         {method::ReturnBuy, receipt::ReturnBuy},
     };
     for (auto [op, type] : items)
-        sim.Handle(op, [state, type](SimDriver& s) { return Item(s, *state, type); });
+        sim.Handle(op, [state, type = type](SimDriver& s) { return Item(s, *state, type); });
     sim.Handle(method::Storno, [state](SimDriver& s) {
         return Storno(s.Props(), *state, Amount(s.Props(), prop::Price));
     });

@@ -24,6 +24,8 @@ const Reverse& ReverseOf(CodePage cp)
     return cp == CodePage::Cp1251 ? r1251 : r866;
 }
 
+} // namespace
+
 void AppendUtf8(std::string& out, char32_t c)
 {
     if (c < 0x80) {
@@ -43,7 +45,6 @@ void AppendUtf8(std::string& out, char32_t c)
     }
 }
 
-// Decodes one code point; advances i. Invalid input gives U+FFFD.
 char32_t NextUtf8(std::string_view s, size_t& i)
 {
     const auto b0 = static_cast<unsigned char>(s[i++]);
@@ -59,8 +60,6 @@ char32_t NextUtf8(std::string_view s, size_t& i)
         return 0xFFFD;
     return c;
 }
-
-} // namespace
 
 char16_t ByteToUnicode(CodePage cp, uint8_t byte)
 {

@@ -23,6 +23,14 @@ std::string Utf8ToBytes(CodePage cp, std::string_view utf8);
 // The same, appended to `out`.
 void AppendUtf8AsBytes(CodePage cp, std::string_view utf8, std::string& out);
 
+// One code point of UTF-8 from position i, which moves past it; a byte
+// that begins no valid sequence (an overlong form, a surrogate, a cut
+// sequence) gives U+FFFD and is passed over alone or with the bytes that
+// belonged to it.
+char32_t NextUtf8(std::string_view utf8, size_t& i);
+// c is a code point up to U+10FFFF that is not a surrogate.
+void AppendUtf8(std::string& out, char32_t c);
+
 // UTF-8 <-> UTF-16 for the plain C++ layers (invalid sequences become U+FFFD).
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);

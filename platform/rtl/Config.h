@@ -19,6 +19,9 @@ std::optional<std::string> ConfigValue(std::string_view name);
 // The value, or `def` when it is not set.
 std::string ConfigValueDef(std::string_view name, std::string_view def);
 
+// The value of name in the text of a config file, by the file's rules.
+std::optional<std::string> ConfigValueInText(std::string_view text, std::string_view name);
+
 // The full path of the config file (it need not exist).
 std::string ConfigFilePath();
 

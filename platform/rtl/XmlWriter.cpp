@@ -1,5 +1,7 @@
 #include "platform/rtl/XmlWriter.h"
 
+#include "platform/rtl/CodePage.h"
+
 namespace rtl {
 
 XmlElement& XmlElement::Attr(std::string name, std::string value)
@@ -14,11 +16,23 @@ XmlElement& XmlElement::Add(std::string name)
     return *FChildren.back();
 }
 
+namespace {
+
+// The characters XML 1.0 lets a document hold.
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+} // namespace
+
 std::string XmlEscape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        const char32_t c = NextUtf8(text, i);
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -28,11 +42,7 @@ std::string XmlEscape(std::string_view text)
         case '\t': out += "&#9;"; break;
         case '\n': out += "&#10;"; break;
         case '\r': out += "&#13;"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                out += "\xEF\xBF\xBD";
-            else
-                out += c;
+        default: AppendUtf8(out, IsXmlChar(c) ? c : 0xFFFD);
         }
     }
     return out;

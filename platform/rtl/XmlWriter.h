@@ -39,9 +39,10 @@ private:
 std::string XmlDocumentText(const XmlElement& root);
 
 // A text as an attribute value or character data: & < > " ' as entities,
-// tab, LF and CR as character references (so attribute values keep them);
-// the other control characters, which XML 1.0 cannot hold at all, become
-// U+FFFD.
+// tab, LF and CR as character references (so attribute values keep them).
+// Whatever XML 1.0 cannot hold at all (the other control characters,
+// U+FFFE, U+FFFF, surrogates) and bytes that are not UTF-8 become U+FFFD,
+// so the document always parses.
 std::string XmlEscape(std::string_view text);
 
 } // namespace rtl

@@ -1,6 +1,9 @@
 #pragma once
 // Whole-file writes that never leave a half-written file behind: the data
-// goes to a temporary file beside the target, which then replaces it.
+// goes to a temporary file beside the target ("<name>.tmp-XXXXXX"), which
+// then replaces it. A temporary file that a killed program left beside the
+// target is removed by the next save of the same file; one that another
+// save is still writing is left alone (the writer holds a lock on it).
 
 #include <QByteArray>
 #include <QString>

@@ -14,6 +14,18 @@ namespace {
     throw EIniFileException(message.toStdString());
 }
 
+// Section and key names are compared, stored and read back trimmed: a name
+// with blanks around it is the same name in every call.
+QString IniName(const QString& name)
+{
+    return name.trimmed();
+}
+
+bool SameName(const QString& stored, const QString& wanted)
+{
+    return stored.compare(IniName(wanted), Qt::CaseInsensitive) == 0;
+}
+
 bool HasLineBreak(const QString& s)
 {
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
@@ -36,13 +48,13 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName))
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         const QString t = line.trimmed();
         if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
-            FSections.append(TSection{t.mid(1, t.size() - 2).trimmed(), true, false, {}});
+            FSections.append(TSection{IniName(t.mid(1, t.size() - 2)), true, false, {}});
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const bool comment = t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#'));
-        if (eq > 0 && !comment && !line.left(eq).trimmed().isEmpty())
-            FSections.last().Lines.append(TLine{line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        if (eq > 0 && !comment && !IniName(line.left(eq)).isEmpty())
+            FSections.last().Lines.append(TLine{IniName(line.left(eq)), line.mid(eq + 1).trimmed()});
         else
             FSections.last().Lines.append(TLine{QString(), line});
     }
@@ -55,7 +67,7 @@ TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName))
 const TIniFile::TSection* TIniFile::FindSection(const QString& section) const
 {
     for (const TSection& s : FSections)
-        if (s.Head && s.Name.compare(section, Qt::CaseInsensitive) == 0) return &s;
+        if (s.Head && SameName(s.Name, section)) return &s;
     return nullptr;
 }
 
@@ -69,7 +81,7 @@ const TIniFile::TLine* TIniFile::FindLine(const QString& section, const QString&
     const TSection* s = FindSection(section);
     if (!s) return nullptr;
     for (const TLine& l : s->Lines)
-        if (!l.Key.isEmpty() && l.Key.compare(ident, Qt::CaseInsensitive) == 0) return &l;
+        if (!l.Key.isEmpty() && SameName(l.Key, ident)) return &l;
     return nullptr;
 }
 
@@ -92,8 +104,8 @@ bool TIniFile::ReadBool(const QString& section, const QString& ident, bool def) 
 
 void TIniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
-    const QString sec = section.trimmed();
-    const QString key = ident.trimmed();
+    const QString sec = IniName(section);
+    const QString key = IniName(ident);
     if (sec.isEmpty() || HasLineBreak(sec) || sec.contains(QLatin1Char(']')))
         Raise(QStringLiteral("Invalid ini section name \"%1\"").arg(section));
     if (key.isEmpty() || HasLineBreak(key) || key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char('['))
@@ -108,7 +120,7 @@ void TIniFile::WriteString(const QString& section, const QString& ident, const Q
     }
     bool found = false;
     for (TLine& l : s->Lines)
-        if (!l.Key.isEmpty() && l.Key.compare(key, Qt::CaseInsensitive) == 0) {
+        if (!l.Key.isEmpty() && SameName(l.Key, key)) {
             l.Value = value.trimmed();
             found = true;
             break;
@@ -163,7 +175,7 @@ void TIniFile::EraseSection(const QString& section)
 {
     bool changed = false;
     for (qsizetype i = FSections.size() - 1; i >= 0; --i)
-        if (FSections[i].Head && FSections[i].Name.compare(section, Qt::CaseInsensitive) == 0) {
+        if (FSections[i].Head && SameName(FSections[i].Name, section)) {
             FSections.removeAt(i);
             changed = true;
         }
@@ -175,7 +187,7 @@ void TIniFile::DeleteKey(const QString& section, const QString& ident)
     TSection* s = FindSection(section);
     if (!s) return;
     const auto n = s->Lines.removeIf([&](const TLine& l) {
-        return !l.Key.isEmpty() && l.Key.compare(ident, Qt::CaseInsensitive) == 0;
+        return !l.Key.isEmpty() && SameName(l.Key, ident);
     });
     if (n) UpdateFile();
 }

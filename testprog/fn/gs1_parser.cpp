@@ -1,6 +1,8 @@
 #include "testprog/fn/gs1_parser.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +48,27 @@ const TGs1TagDesc* FindTag(uint16_t ai)
 bool IsDigit(uint8_t ch)
 {
     return ch >= '0' && ch <= '9';
+}
+
+// The AIs whose data are digits only.
+bool IsNumericAi(uint16_t ai)
+{
+    switch (ai) {
+    case 0: case 1: case 2: case 11: case 13: case 15: case 17: case 30: case 37:
+    case 402: case 410: case 411: case 412: case 413: case 414: case 7003: case 8005:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the field's characters that lie inside the data are all digits.
+bool DigitsOnly(const uint8_t* data, uint16_t len, int from, int count)
+{
+    for (int k = from; k < from + count && k < len; ++k)
+        if (!IsDigit(data[k]))
+            return false;
+    return true;
 }
 
 uint16_t Offset(int index)
@@ -120,30 +143,27 @@ uint16_t gs1_process_ai(uint16_t AI, const uint8_t* Data, uint16_t Len, int Inde
         break;
     }
 
-    if (row->is_fixed) {
-        gs1_post_process_ai(AI, Desc, row->len);
-        return row->len;
-    }
-    for (int j = 0;; ++j) {
-        if (Index + j >= Len) {
-            if (j == 0)
-                return Gs1BadField;
-            gs1_post_process_ai(AI, Desc, static_cast<uint16_t>(j));
-            return static_cast<uint16_t>(j);
+    // The field's length, and how many characters the scan skips.
+    const auto field = [&]() -> std::pair<int, int> {
+        if (row->is_fixed)
+            return {row->len, row->len};
+        for (int j = 0;; ++j) {
+            if (Index + j >= Len)
+                return {j, j == 0 ? -1 : j};
+            if (Data[Index + j] == GS)
+                return {j, j == 0 ? -1 : j + 1};
+            if (row->len != 0 && j == row->len)
+                return {j, j};
+            if (j >= MaxVariableField)
+                return {j, -1};
         }
-        if (Data[Index + j] == GS) {
-            if (j == 0)
-                return Gs1BadField;
-            gs1_post_process_ai(AI, Desc, static_cast<uint16_t>(j));
-            return static_cast<uint16_t>(j + 1);
-        }
-        if (row->len != 0 && j == row->len) {
-            gs1_post_process_ai(AI, Desc, static_cast<uint16_t>(j));
-            return static_cast<uint16_t>(j);
-        }
-        if (j >= MaxVariableField)
-            return Gs1BadField;
-    }
+    }();
+    if (field.second < 0)
+        return Gs1BadField;
+    if (IsNumericAi(AI) && !DigitsOnly(Data, Len, Index, field.first))
+        return Gs1NonDigitField;
+    gs1_post_process_ai(AI, Desc, static_cast<uint16_t>(field.first));
+    return static_cast<uint16_t>(field.second);
 }
 
 int parse_gs1(const uint8_t* Data, uint16_t Len, TMarkingDesc& Desc)
@@ -195,6 +215,8 @@ int parse_gs1(const uint8_t* Data, uint16_t Len, TMarkingDesc& Desc)
                 return 1;
             if (n == Gs1BadField)
                 return 3;
+            if (n == Gs1NonDigitField)
+                return 4;
             if (n == 0)
                 return 0;
             i = index + n;
@@ -220,12 +242,20 @@ QString GetGTIN(const QString& Code)
     if (parse_gs1(bytes.data(), static_cast<uint16_t>(bytes.size()), desc) != 0
         || desc.data_type != MarkingDataMatrix)
         return {};
-    if (desc.is_crypto_tobacco)
-        return Code.left(GtinLength);
-    // Only the digits that follow AI 01 are a GTIN, and only when all 14 are there.
-    const int at = desc.kiz_id_offset;
-    if (!desc.is_gtin_present || Code.mid(at, 2) != QLatin1String("01")
-        || Code.size() < at + 2 + GtinLength)
-        return {};
-    return Code.mid(at + 2, GtinLength);
+    // The parser saw only the low bytes: the characters themselves must be
+    // digits ("\u0131" has the low byte of "1").
+    const auto digits = [](const QString& s) {
+        return s.size() == GtinLength
+            && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    QString gtin;
+    if (desc.is_crypto_tobacco) {
+        gtin = Code.left(GtinLength);
+    } else {
+        // Only the digits that follow AI 01 are a GTIN, and only when all 14 are there.
+        const int at = desc.kiz_id_offset;
+        if (desc.is_gtin_present && Code.mid(at, 2) == QLatin1String("01"))
+            gtin = Code.mid(at + 2, GtinLength);
+    }
+    return digits(gtin) ? gtin : QString();
 }

@@ -5,9 +5,9 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
+#include "platform/vcl/AtomicFile.h"
 #include "testprog/frame/LangUtils.h"
 
-#include <QSaveFile>
 
 #include <array>
 
@@ -75,6 +75,11 @@ TFNNotificationArchive::TFNNotificationArchive(QByteArray AProgName, QByteArray 
 void TFNNotificationArchive::Add(int ANumber, const QByteArray& AData)
 {
     const auto* item = new TNotification(&FNotifications, ANumber, AData);
+    // Without bytes 3-4 there is no stored CRC to compare, whatever the
+    // computed one happens to be.
+    if (AData.size() < 4)
+        RaiseError("Notification " + std::to_string(ANumber) + ": data too short (" + std::to_string(AData.size())
+                   + " bytes)");
     if (BinToInt(AData, 3, 2) != item->GetCRC())
         RaiseError("Notification " + std::to_string(ANumber) + ": Invalid CRC");
 }
@@ -109,13 +114,9 @@ void TFNNotificationArchive::SaveToFile(const QString& AFileName) const
     // Everything that can be refused is refused before the file is touched.
     const QByteArray data = GetFileData();
 
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EInOutError("Cannot create file \"" + FileNameText(AFileName) + "\". "
-                          + file.errorString().toStdString());
-    if (file.write(data) != data.size() || !file.commit())
-        throw EInOutError("Cannot write file \"" + FileNameText(AFileName) + "\". "
-                          + file.errorString().toStdString());
+    QString why;
+    if (!vcl::WriteFileAtomic(AFileName, data, &why))
+        throw EInOutError("Cannot write file \"" + FileNameText(AFileName) + "\". " + why.toStdString());
 }
 
 bool ReadNotification(TDriver& ADriver, int& Number, QByteArray& Data, uint16_t* CRC)

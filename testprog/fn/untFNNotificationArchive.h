@@ -31,7 +31,8 @@ public:
     TFNNotificationArchive& operator=(const TFNNotificationArchive&) = delete;
 
     // Appends the notification, then checks its stored CRC; on a mismatch
-    // the record stays and "Notification n: Invalid CRC" is raised.
+    // the record stays and "Notification n: Invalid CRC" is raised. Data
+    // shorter than 4 bytes hold no CRC and are refused the same way.
     void Add(int ANumber, const QByteArray& AData);
     // The whole file, CRC-32 filled in.
     QByteArray GetFileData() const;

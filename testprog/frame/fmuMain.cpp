@@ -52,7 +52,6 @@ constexpr int ListItemHeight = 22;
 constexpr int ListMaxWidth = 165;
 constexpr int SplitterMinSize = 60;
 constexpr int SplitterMaxSize = 200;
-constexpr int MaxPasteLength = 1024;
 
 // The bitness of this build, as the caption and the about box show it.
 QString Bitness()

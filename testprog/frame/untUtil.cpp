@@ -6,13 +6,11 @@
 #include "platform/rtl/Exception.h"
 #include "testprog/frame/LangUtils.h"
 
-#include <cmath>
-
 namespace {
 
-constexpr double kMaxSumm = 10995116277.0;
-// The smallest amount a Currency holds, in whole units.
-constexpr double kMinSumm = -922337203685477.0;
+constexpr Currency kMaxSumm = Currency::FromCount(109951162770000);
+// The smallest amount of whole hundredths a Currency holds.
+constexpr Currency kMinSumm = Currency::FromCount(-9223372036854775800);
 
 [[noreturn]] void RaiseField(const QString& separator, const QString& FieldName)
 {
@@ -31,14 +29,15 @@ QString OrPlaceholder(const QString& text, const QString& placeholder)
 Currency GetSumm(const QString& Text, const QString& FieldName)
 {
     // The text is read with "." as the separator whatever the user's locale
-    // says; no process-wide setting is touched.
+    // says; no process-wide setting is touched. The digits go straight into
+    // the count: a double would lose cents beyond about 9e11.
     QString s = Text;
     s.replace(QLatin1Char(','), QLatin1Char('.'));
     s.remove(QLatin1Char(' '));
-    const auto value = s.isEmpty() ? std::nullopt : TryStrToFloat(s.toStdString());
-    if (!value || !std::isfinite(*value) || *value > kMaxSumm || *value < kMinSumm)
+    const auto value = TryStrToCurrency(s.toStdString(), 2, kMinSumm, kMaxSumm);
+    if (!value)
         RaiseField(QStringLiteral("\r\n"), FieldName);
-    return Currency::FromDouble(ExRound(*value, 0.01));
+    return *value;
 }
 
 void CheckIntStr(const QString& Text, const QString& FieldName)

@@ -12,10 +12,11 @@
 #include <cstdint>
 
 // The amount in Text: "," counts as the decimal point, blanks are ignored,
-// the value is rounded to 0.01. Raises Exception with the field message
+// the value is rounded to 0.01, halves away from zero, on its digits as
+// typed (exact in every digit). Raises Exception with the field message
 // ("Некорректное значение в поле", CR LF, the field name in quotes) for an
-// empty text, a text that is not a number, a value above 10995116277 or
-// one that does not fit an amount.
+// empty text, a text that is not a number, or a value outside
+// -922337203685477.58 to 10995116277.
 Currency GetSumm(const QString& Text, const QString& FieldName);
 // Raises Exception with the field message (a blank before the quoted field
 // name) when Text is longer than 1024 characters.

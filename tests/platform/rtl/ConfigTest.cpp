@@ -45,4 +45,12 @@ TEST_F(ConfigTest, FileLinesThenEnvironment)
     EXPECT_EQ(rtl::ConfigValue("SampleValue"), "");
 }
 
+TEST(ConfigText, LinesAsTheFileHasThem)
+{
+    EXPECT_EQ(rtl::ConfigValueInText("a=1\r\nB = 2 \r\n", "b"), "2");
+    EXPECT_EQ(rtl::ConfigValueInText("a=1", "A"), "1"); // no final line break
+    EXPECT_EQ(rtl::ConfigValueInText("x\n=1\n", ""), std::nullopt);
+    EXPECT_EQ(rtl::ConfigValueInText(std::string_view("a=1\0\nb=2", 8), "b"), "2");
+}
+
 } // namespace

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 TEST(CodePage, EveryByteSurvivesRoundTrip)
 {
     for (auto cp : {rtl::CodePage::Cp1251, rtl::CodePage::Cp866}) {
@@ -85,6 +88,55 @@ TEST(Currency, ExactCounts)
     EXPECT_EQ(Currency::FromDouble(-0.015).Count(), -150);
     EXPECT_EQ(CurrencyToStr(Currency::FromCount(-125000)), "-12.5");
     EXPECT_THROW(Currency::FromDouble(1e300), ERangeError);
+}
+
+TEST(Currency, FromDoubleTakesTheNearestCountOfTheExactDouble)
+{
+    struct Case { double value; int64_t count; };
+    const Case cases[] = {
+        {1000000000000.0001, 10000000000000001}, // the double is ...0001220703125
+        {-3000000000000.01, -30000000000000098}, // the double is ...009765625
+        {0.125, 1250},
+        {-0.00005, -1}, // the double lies just above the half
+        {922337203685477.0, 9223372036854770000},
+        {-922337203685477.5, -9223372036854775000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Currency::FromDouble(c.value).Count(), c.count) << c.value;
+    EXPECT_THROW(Currency::FromDouble(922337203685478.0), ERangeError);
+    EXPECT_THROW(Currency::FromDouble(std::nan("")), ERangeError);
+}
+
+TEST(Currency, TextIsReadExactly)
+{
+    struct Case { const char* text; int decimals; std::optional<int64_t> count; };
+    const Case cases[] = {
+        {"922337203685477.5807", 4, INT64_MAX},
+        {"922337203685477.5808", 4, std::nullopt},
+        {"922337203685477.58074", 4, std::nullopt}, // beyond the range before rounding
+        {"-922337203685477.5808", 4, INT64_MIN},
+        {"-922337203685477.58081", 4, std::nullopt},
+        {"0.00005", 4, 1},
+        {"-0.00005", 4, -1},
+        {"0.000049999", 4, 0},
+        {"12.5", 0, 130000},
+        {"-12.5", 0, -130000},
+        {" 1,25 ", 1, 13000},
+        {"1 25", 4, std::nullopt},
+        {"+-1", 4, std::nullopt},
+        {"0x10", 4, std::nullopt},
+        {"inf", 4, std::nullopt},
+        {"", 4, std::nullopt},
+        {"1", 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto value = TryStrToCurrency(c.text, c.decimals);
+        EXPECT_EQ(value ? std::optional<int64_t>(value->Count()) : std::nullopt, c.count) << c.text;
+    }
+    EXPECT_FALSE(TryStrToCurrency("10.01", 2, Currency::FromCount(0), Currency::FromCount(100000)));
+    EXPECT_FALSE(TryStrToCurrency("10.001", 2, Currency::FromCount(0), Currency::FromCount(100000)));
+    EXPECT_EQ(TryStrToCurrency("10", 2, Currency::FromCount(0), Currency::FromCount(100000))->Count(), 100000);
+    // Inside the range, but rounded past its end.
+    EXPECT_FALSE(TryStrToCurrency("0.0055", 2, Currency::FromCount(0), Currency::FromCount(55)));
 }
 
 TEST(DateTime, EpochAndBefore)

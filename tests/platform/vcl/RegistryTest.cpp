@@ -185,3 +185,30 @@ TEST(IniFile, WhatCannotBeWrittenRaises)
     EXPECT_THROW(ini.WriteString("Sec]tion", "a", "x"), EIniFileException);
     EXPECT_FALSE(QFile::exists(dir.path() + "/a.ini"));
 }
+
+TEST(IniFile, NamesWithBlanksAroundThemAreTheSameNamesInEveryCall)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/a.ini";
+    vcl::TIniFile ini(file);
+    ini.WriteString(" S ", " K ", " v ");
+    EXPECT_EQ(ReadAll(file), "[S]\nK=v\n");
+    const auto finds = [](const vcl::TIniFile& f) {
+        EXPECT_EQ(f.ReadString(" S ", " K ", "none"), "v");
+        EXPECT_EQ(f.ReadString("s", "k", "none"), "v");
+        EXPECT_EQ(f.ReadString("\tS", "K\t", "none"), "v");
+        EXPECT_TRUE(f.ValueExists(" S ", " K "));
+        EXPECT_TRUE(f.SectionExists(" S "));
+        EXPECT_EQ(f.ReadSection(" S "), QStringList{"K"});
+    };
+    finds(ini);
+    finds(vcl::TIniFile(file));
+    ini.WriteString("S", " K", "w"); // the same key, not a second one
+    EXPECT_EQ(ReadAll(file), "[S]\nK=w\n");
+    ini.DeleteKey(" S ", " K ");
+    EXPECT_FALSE(ini.ValueExists("S", "K"));
+    EXPECT_EQ(ReadAll(file), "[S]\n");
+    ini.EraseSection(" S ");
+    EXPECT_FALSE(ini.SectionExists("S"));
+    EXPECT_EQ(ReadAll(file), "");
+}

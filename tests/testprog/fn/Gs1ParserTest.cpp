@@ -46,7 +46,13 @@ TEST(Gs1Parser, ClassifiesByLength)
         {"3100123456", 1, MarkingDataMatrix},     // AI 31 is unknown
         {"0104601234567893" "21\x1D" "xy", 3, MarkingDataMatrix}, // empty serial
         {"01046012345678932", 0, MarkingDataMatrix}, // scan ends inside an AI
-        {"010460123456789A", 0, MarkingDataMatrix},  // fixed field is not read
+        {"010460123456789A", 4, MarkingDataMatrix},  // a GTIN holds digits only
+        {"01ABCDEFGHIJKLMN", 4, MarkingDataMatrix},
+        {"01" + std::string("0460123\x01" "567893"), 4, MarkingDataMatrix},
+        {"0104601234567893" "1725A101", 4, MarkingDataMatrix}, // expiry date
+        {"0104601234567893" "80051234x\x1D" "93ab", 4, MarkingDataMatrix}, // price per unit
+        {"0104601234567893" "10AB-12\x1D" "93ab", 0, MarkingDataMatrix},  // a batch may hold letters
+        {"0104601234567893" "94x", 0, MarkingDataMatrix},
         {"0104601234567893" "A1", 1, MarkingDataMatrix},
         {"10" + std::string(20, 'x') + "01" + std::string(14, '1'), 0, MarkingDataMatrix}, // full at 20
         {"10" + std::string(21, 'x'), 1, MarkingDataMatrix},
@@ -121,7 +127,7 @@ TEST(Gs1Parser, EveryTruncationIsSafe)
             TMarkingDesc desc;
             const std::string cut = code.substr(0, n);
             const int r = Parse(cut, desc);
-            EXPECT_TRUE(r == 0 || r == 1 || r == 3 || r == 5) << cut;
+            EXPECT_TRUE(r == 0 || r == 1 || r == 3 || r == 4 || r == 5) << cut;
             const QString gtin = GetGTIN(QString::fromLatin1(cut.data(), qsizetype(cut.size())));
             EXPECT_TRUE(gtin.isEmpty() || gtin.size() == 14) << cut;
         }
@@ -139,10 +145,21 @@ TEST(Gs1Parser, GetGTIN)
         {"00123456789012345678" "21abc", ""},         // SSCC is no GTIN
         {"21abc\x1D" "01" + Gtin, Gtin},
         {"3100123456", ""},
+        {"01ABCDEFGHIJKLMN", ""},
+        {"01ABCDEFGHIJKLMN" "21abc", ""},
+        {std::string("0104601234567x90ABCDEFGHIJKLM"), ""}, // 29, but no digits at its head
     };
     for (const auto& c : cases)
         EXPECT_EQ(GetGTIN(QString::fromLatin1(c.code.data(), qsizetype(c.code.size()))).toStdString(), c.gtin)
             << c.code;
     // Only the low byte of each character takes part.
     EXPECT_EQ(GetGTIN(QString::fromStdString(GoodCode) + QChar(0x0431)), QString::fromStdString(Gtin));
+    // ... but the GTIN given is made of the characters themselves: U+0131
+    // has the low byte of "1" and is no digit.
+    QString lookalike = QString::fromStdString(GoodCode);
+    lookalike[5] = QChar(0x0131);
+    EXPECT_EQ(GetGTIN(lookalike), QString());
+    lookalike = QString::fromStdString("0104601234567890ABCDEFGHIJKLM");
+    lookalike[3] = QChar(0x0134);
+    EXPECT_EQ(GetGTIN(lookalike), QString());
 }

@@ -129,8 +129,23 @@ TEST(NotificationArchive, AddChecksTheStoredCrc)
     }
     EXPECT_EQ(archive.Notifications().Count(), 2); // the rejected record stays
 
-    // Fewer than 4 bytes: stored CRC 0, which their computed CRC is not.
-    EXPECT_THROW(archive.Add(43, "\x01\x02\x03"), Exception);
+    // Fewer than 4 bytes hold no CRC, even where the computed one is 0 as
+    // the missing stored one would read.
+    ASSERT_EQ(NotificationCRC("\xFF\xFF"), 0);
+    struct Case { QByteArray data; const char* message; };
+    const Case cases[] = {
+        {"\x01\x02\x03", "Notification 43: data too short (3 bytes)"},
+        {"\xFF\xFF", "Notification 43: data too short (2 bytes)"},
+        {"", "Notification 43: data too short (0 bytes)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            archive.Add(43, c.data);
+            ADD_FAILURE() << c.message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.message);
+        }
+    }
 }
 
 TEST(NotificationArchive, EmptyArchiveTouchesNoFile)

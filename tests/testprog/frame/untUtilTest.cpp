@@ -44,6 +44,31 @@ TEST(untUtil, GetSummParsesAmountsOrRaisesTheFieldMessage)
         {"nan", std::nullopt},
         {"1e400", std::nullopt},
         {"-1e300", std::nullopt}, // does not fit an amount
+        // Exact in every digit: no binary fraction on the way.
+        {"-3000000000000.01", -30000000000000100},
+        {"-900000000000.07", -9000000000000700},
+        {"-900719925474.09", -9007199254740900},
+        {"-922337203685477.58", -9223372036854775800}, // the lowest amount of whole cents
+        {"-922337203685477.581", std::nullopt},
+        {"-922337203685477.585", std::nullopt},
+        {"-922337203685477.59", std::nullopt},
+        {"-9223372036854775808", std::nullopt},
+        {"-99999999999999999999999", std::nullopt},
+        {"10995116277.001", std::nullopt},
+        {"10995116276.995", 109951162770000},
+        // Halves go away from zero, judged on the digits themselves.
+        {"0.005", 100},
+        {"-0.005", -100},
+        {"0.00499999999999", 0},
+        {"2.675", 26800},
+        {"1.e2", 1000000},
+        {".5", 5000},
+        {"1e-400", 0},
+        {"1e999999999999", std::nullopt},
+        {"0e999999999999", 0},
+        {"1e", std::nullopt},
+        {"e5", std::nullopt},
+        {".", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(SummCount(QString::fromUtf8(c.text)), c.count) << c.text;
 }
