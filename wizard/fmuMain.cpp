@@ -23,7 +23,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
+#include <QPainter>
+#include <QPolygonF>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,12 +40,50 @@ QString Bitness()
     return QStringLiteral(" (%1-bit)").arg(sizeof(void*) * 8);
 }
 
-QPushButton* ImageButton(QWidget* Parent, const char* Name, QStyle::StandardPixmap Image, const QString& Hint)
+constexpr int ImageSize = 32;
+
+// The pictures of the two image buttons, drawn in code: a house and a gear.
+QPixmap HomePicture()
+{
+    QPixmap pixmap(ImageSize, ImageSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 70, 120), 2));
+    p.setBrush(QColor(70, 120, 190));
+    p.drawPolygon(QPolygonF({QPointF(3, 16), QPointF(16, 4), QPointF(29, 16)}));
+    p.setBrush(QColor(235, 240, 250));
+    p.drawRect(QRectF(7, 16, 18, 13));
+    p.setBrush(QColor(70, 120, 190));
+    p.drawRect(QRectF(14, 20, 5, 9));
+    return pixmap;
+}
+
+QPixmap SettingsPicture()
+{
+    QPixmap pixmap(ImageSize, ImageSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(16, 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 100, 115));
+    for (int tooth = 0; tooth < 8; ++tooth) {
+        p.drawRect(QRectF(-3, -15, 6, 8));
+        p.rotate(45);
+    }
+    p.drawEllipse(QPointF(0, 0), 10, 10);
+    p.setBrush(QColor(235, 240, 250));
+    p.drawEllipse(QPointF(0, 0), 4, 4);
+    return pixmap;
+}
+
+QPushButton* ImageButton(QWidget* Parent, const char* Name, const QPixmap& Image, const QString& Hint)
 {
     auto* button = new QPushButton(Parent);
     button->setObjectName(QLatin1String(Name));
-    button->setIcon(Parent->style()->standardIcon(Image));
-    button->setIconSize(QSize(32, 32));
+    button->setIcon(QIcon(Image));
+    button->setIconSize(QSize(ImageSize, ImageSize));
     button->setFixedSize(48, 48);
     button->setToolTip(Hint);
     button->setAccessibleName(Hint);
@@ -96,7 +135,7 @@ TfmMain::TfmMain(const QString& ProgramFolder)
     pnlBottom->setFixedHeight(66);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(9, 9, 9, 9);
-    btnHome = ImageButton(pnlBottom, "btnHome", QStyle::SP_DirHomeIcon, QStringLiteral("Вернуться в начало"));
+    btnHome = ImageButton(pnlBottom, "btnHome", HomePicture(), QStringLiteral("Вернуться в начало"));
     bottom->addWidget(btnHome);
     bottom->addStretch(1);
     // Between two buttons of one width, so it stays in the window's middle.
@@ -115,7 +154,7 @@ TfmMain::TfmMain(const QString& ProgramFolder)
     }
     bottom->addWidget(pnlButtons);
     bottom->addStretch(1);
-    btnMenu = ImageButton(pnlBottom, "btnMenu", QStyle::SP_ComputerIcon, QStringLiteral("Настройки драйвера"));
+    btnMenu = ImageButton(pnlBottom, "btnMenu", SettingsPicture(), QStringLiteral("Настройки драйвера"));
     bottom->addWidget(btnMenu);
     layout->addWidget(pnlBottom);
 

@@ -2,7 +2,8 @@
 // The wizard fixture: the main window made as the program makes it and
 // shown offscreen, on the scripted driver (or the built-in simulated one),
 // with scripted dialogs and recorded errors, in a configuration folder of
-// its own. The controller starts fresh for every test. Tests press the
+// its own. The controller starts fresh for every test; the scripted driver
+// reports version 4.15.0.700, which the connection page accepts. Tests press the
 // shell's buttons and set the shown page's controls by object name.
 //
 //   class PortTypeTest : public WizardFixture {};
@@ -56,8 +57,15 @@ protected:
         FConfigEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
         FreeGlobalDriver();
         *Controller() = TController();
-        if (!FSimulated)
+        if (!FSimulated) {
             FInstall.emplace();
+            // A driver the connection page accepts, unless a test says otherwise.
+            Script()
+                .Set("DriverMajorVersion", 4)
+                .Set("DriverMinorVersion", 15)
+                .Set("DriverRelease", 0)
+                .Set("DriverBuild", 700);
+        }
     }
 
     void TearDown() override
@@ -92,6 +100,12 @@ protected:
     // The page shown; null before the first one.
     TParamPage* Shown() const { return FWindow->Pages()->GetItem(FWindow->PageIndex()); }
     int ShownIndex() const { return FWindow->PageIndex(); }
+    // The index of the first page of that class (or derived from it); -1 when none.
+    int IndexOf(TParamPageClass AClass) const
+    {
+        const TParamPage* page = FWindow->Pages()->PageByClass(AClass);
+        return page ? page->Index() : -1;
+    }
     // The caption above the page.
     QString Caption() const { return FWindow->pnlTop->text(); }
 
