@@ -50,6 +50,15 @@ TEST_F(ConnectDeviceTest, OpensOnTheConnectionPage)
     EXPECT_TRUE(Errors().isEmpty());
 }
 
+TEST_F(ConnectDeviceTest, PagesStandInTheirFixedOrder)
+{
+    Start();
+    EXPECT_EQ(IndexOf(PageClass::TfmConnectDevice), 0);
+    EXPECT_GT(IndexOf(PageClass::TfmFinalMessage), 0);
+    EXPECT_GT(IndexOf(PageClass::TfmSelectPortType), IndexOf(PageClass::TfmFinalMessage));
+    EXPECT_EQ(IndexOf(PageClass::TfmSelectWorkType), -1); // not built yet
+}
+
 TEST_F(ConnectDeviceTest, WithoutTheDriverNextAndSettingsStayOffAlsoAfterHome)
 {
     Install().FailCreation("Класс не зарегистрирован");

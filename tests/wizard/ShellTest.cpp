@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 
@@ -157,6 +158,18 @@ TEST_F(ShellTest, NextShowsTheClassNamedAndRemembersWhereFrom)
     EXPECT_FALSE(Page(0).isVisible());
     EXPECT_TRUE(Enabled("btnPrev"));
     EXPECT_EQ(Log(), QStringList({"next StubZero", "show StubA"}));
+}
+
+TEST_F(ShellTest, EnterPressesNextWhenItIsEnabled)
+{
+    StartStubs();
+    Page(0).Leads = TParamPageClass::Of<TStubA>();
+    QTest::keyClick(&Window(), Qt::Key_Return);
+    EXPECT_EQ(ShownIndex(), 1);
+    Window().EnableNext(false);
+    Page(1).Leads = TParamPageClass::Of<TStubB>();
+    QTest::keyClick(&Window(), Qt::Key_Return);
+    EXPECT_EQ(ShownIndex(), 1);
 }
 
 TEST_F(ShellTest, TheClassLookUpHonoursDerivationAndFallsBackToPageZero)
