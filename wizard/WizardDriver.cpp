@@ -14,9 +14,7 @@ namespace {
 
 TKelvo& Drv()
 {
-    if (!WizardDriver)
-        throw EInvalidOperation("Объект драйвера не создан");
-    return *WizardDriver;
+    return RequireDriver();
 }
 
 void RaiseDriverError(TKelvo& D, int Code)
@@ -102,6 +100,13 @@ TBusyTiming SetBusyTiming(TBusyTiming Value)
 }
 
 // The driver object
+
+TKelvo& RequireDriver()
+{
+    if (!WizardDriver)
+        throw EInvalidOperation("Объект драйвера не создан");
+    return *WizardDriver;
+}
 
 void CreateDriver()
 {

@@ -25,6 +25,9 @@ extern TKelvo* WizardDriver;
 // object is kept as it is. A failed creation raises and stores nothing.
 void CreateDriver();
 void FreeGlobalDriver();
+// WizardDriver; raises EInvalidOperation ("Объект драйвера не создан") when
+// there is none.
+TKelvo& RequireDriver();
 
 // Nothing for 0; otherwise raises "Ошибка <code>, <ResultCodeDescription>".
 void CheckDriverResult(int Code);

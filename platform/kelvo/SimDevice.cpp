@@ -3,8 +3,14 @@
 
 #include "platform/kelvo/SimDriver.h"
 
+#include "platform/com/ComError.h"
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimText.h"
+#include "platform/rtl/Config.h"
+#include "platform/rtl/Text.h"
+
+#include <array>
+#include <string>
 
 namespace kelvo {
 
@@ -13,17 +19,45 @@ namespace {
 constexpr const char* RegisterSerial = "0491000000012345";
 constexpr const char* StorageSerial = "7380440800012345";
 
+// The driver's version: the configuration value SimDriverVersion, four
+// numbers 0 to 65535 separated by points; by default a recent driver.
+std::array<int, 4> DriverVersion()
+{
+    const std::string text(rtl::TrimBlanks(rtl::ConfigValueDef("SimDriverVersion", "4.15.0.700")));
+    std::array<int, 4> parts{};
+    size_t part = 0;
+    size_t digits = 0;
+    bool valid = true;
+    for (char ch : text) {
+        if (ch == '.' && digits > 0 && part < 3) {
+            ++part;
+            digits = 0;
+        } else if (ch >= '0' && ch <= '9' && parts[part] <= 6553) {
+            parts[part] = parts[part] * 10 + (ch - '0');
+            valid = valid && parts[part] <= 65535;
+            ++digits;
+        } else {
+            valid = false;
+        }
+    }
+    if (!valid || part != 3 || digits == 0)
+        throw EOleException("Неверное значение SimDriverVersion: \"" + text + "\" (четыре числа через точку)");
+    return parts;
+}
+
 } // namespace
 
 void InstallDevice(SimDriver& sim)
 {
     PropertyBag& p = sim.Props();
+    const std::array<int, 4> version = DriverVersion();
     p.Set({
-        {prop::DriverVersion, "1.0.0.1"},
-        {prop::DriverMajorVersion, 1},
-        {prop::DriverMinorVersion, 0},
-        {prop::DriverRelease, 0},
-        {prop::DriverBuild, 1},
+        {prop::DriverVersion, std::to_string(version[0]) + "." + std::to_string(version[1]) + "." +
+                                  std::to_string(version[2]) + "." + std::to_string(version[3])},
+        {prop::DriverMajorVersion, version[0]},
+        {prop::DriverMinorVersion, version[1]},
+        {prop::DriverRelease, version[2]},
+        {prop::DriverBuild, version[3]},
     });
 
     p.Set({

@@ -689,7 +689,7 @@ TEST_F(Methods, TheSimulatedRegisterWorksThroughTheAddin)
     std::vector<onec::V8Variant> description{onec::V8Variant{}};
     onec::V8Variant ret{};
     EXPECT_TRUE(Call(u"GetDescription", description, ret, sim.get()));
-    EXPECT_EQ(Utf8(Text(description[0])), Expected(true, "1.0.0.1", "", false, ""));
+    EXPECT_EQ(Utf8(Text(description[0])), Expected(true, "4.15.0.700", "", false, ""));
 
     std::vector<onec::V8Variant> disconnect{WText(memory, id)};
     EXPECT_TRUE(call(u"DisconnectEquipment", disconnect));
