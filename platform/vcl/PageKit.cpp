@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,6 +240,27 @@ QLabel* AddRow(QFormLayout* Form, const QString& Caption, QWidget* Field, const 
     QLabel* label = BuddyLabel(Caption, Field, LabelName);
     Form->addRow(label, Field);
     return label;
+}
+
+QLabel* AddRow(QFormLayout* Form, const QString& Caption, std::initializer_list<QWidget*> Fields,
+               const char* LabelName)
+{
+    QLabel* label = BuddyLabel(Caption, *Fields.begin(), LabelName);
+    auto* row = new QHBoxLayout;
+    int i = 0;
+    for (QWidget* field : Fields)
+        row->addWidget(field, ++i < int(Fields.size()) ? 1 : 0);
+    Form->addRow(label, row);
+    return label;
+}
+
+void AddFieldRow(QFormLayout* Form, std::initializer_list<QWidget*> Controls)
+{
+    auto* row = new QHBoxLayout;
+    for (QWidget* control : Controls)
+        row->addWidget(control);
+    row->addStretch(1);
+    Form->addRow(QString(), row);
 }
 
 TFieldColumns::TFieldColumns(QGridLayout* Grid, int Columns) : FGrid(Grid), FRows(static_cast<size_t>(Columns), 0)

@@ -10,6 +10,12 @@
 //   vcl::TButtonColumn buttons(this);
 //   buttons.Add("btnRead", N_("Прочитать"), &TfmX::btnReadClick);
 //   btnStop = buttons.Add("btnStop", N_("Стоп"), &TfmX::btnStopClick);   // kept: later code changes it
+//   using TMethod = int (TDriver::*)();                     // three or more of one shape
+//   buttons.AddRows<TMethod>({{"btnSale", N_("Продажа"), &TDriver::Sale},
+//                             {"btnBuy", N_("Покупка"), &TDriver::Buy},
+//                             {"btnStorno", N_("Сторно"), &TDriver::Storno, &btnStorno}},
+//                            [this](TMethod method) { ItemOperation(method); });
+//   layout->addLayout(buttons.Layout());
 //
 // Options are designated initialisers, in the order the struct declares
 // them. Creating a control is cheap: no size work is done before the
@@ -29,7 +35,6 @@
 #include <utility>
 #include <vector>
 
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -38,7 +43,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
@@ -96,6 +100,15 @@ struct TMemoOptions {
 // Every factory names the control and gives it to Parent.
 QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Caption, QWidget* Buddy = nullptr);
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption);
+// A button whose click runs Handler (a member of Receiver, or a callable)
+// through the guard; for a button that stands in no column.
+template <class Receiver, class Slot>
+QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption, Receiver* Context, Slot Handler)
+{
+    QPushButton* button = NewButton(Parent, Name, Caption);
+    Connect(button, &QPushButton::clicked, Context, std::move(Handler));
+    return button;
+}
 QLineEdit* NewEdit(QWidget* Parent, const char* Name, const TEditOptions& Options = {});
 QSpinBox* NewSpin(QWidget* Parent, const char* Name, const TSpinOptions& Options = {});
 QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Options = {});
@@ -111,6 +124,12 @@ QGroupBox* NewGroup(QWidget* Parent, const char* Name, const QString& Caption);
 // A label whose buddy is Field, and Field, as one row of Form. The label is
 // named when LabelName is given.
 QLabel* AddRow(QFormLayout* Form, const QString& Caption, QWidget* Field, const char* LabelName = nullptr);
+// A row of several controls side by side (a field and its button); the
+// label's buddy is the first. The last control keeps its own width.
+QLabel* AddRow(QFormLayout* Form, const QString& Caption, std::initializer_list<QWidget*> Fields,
+               const char* LabelName = nullptr);
+// A row without a label: the controls in the field column, left-aligned.
+void AddFieldRow(QFormLayout* Form, std::initializer_list<QWidget*> Controls);
 
 // Rows of label and field in several columns of one grid: column c takes
 // grid columns 2c (labels) and 2c+1 (fields, which stretch). Each column
@@ -165,18 +184,22 @@ public:
 
     // Three or more buttons of the same shape: each row's value is handed to
     // Handler when its button is clicked.
+    // A row may name the member that keeps its button.
     template <class Value>
     struct TRow {
         const char* Name;
         QString Caption;
         Value Arg;
+        QPushButton** Keep = nullptr;
     };
     template <class Value, class Handler>
     void AddRows(std::initializer_list<TRow<Value>> Rows, Handler Each)
     {
         for (const TRow<Value>& row : Rows) {
             const Value arg = row.Arg;
-            Add(row.Name, row.Caption, [Each, arg] { Each(arg); });
+            QPushButton* button = Add(row.Name, row.Caption, [Each, arg] { Each(arg); });
+            if (row.Keep)
+                *row.Keep = button;
         }
     }
 

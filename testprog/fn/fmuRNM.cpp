@@ -2,31 +2,16 @@
 
 #include "foundation/untDriver.h"
 #include "platform/rtl/RtlQt.h"
-#include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/StringUtils.h"
 #include "testprog/fn/Notifications.h"
 
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace {
-
-QLineEdit* AddEditRow(QGridLayout* grid, int row, const QString& caption, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    if (maxLength > 0)
-        edit->setMaxLength(maxLength);
-    auto* label = new QLabel(caption);
-    label->setBuddy(edit);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(edit, row, 1);
-    return edit;
-}
 
 // Inputs become ANSI text first, one byte a character.
 QString Ansi(const QString& text)
@@ -40,26 +25,20 @@ TfmRNM::TfmRNM(QWidget* AOwner) : TPage(AOwner)
 {
     setWindowTitle(N_("РНМ"));
 
-    auto* grid = new QGridLayout(this);
-    edtINN = AddEditRow(grid, 0, N_("ИНН (макс. 12 симв.):"), "edtINN", 12);
-    edtSerialNumber = AddEditRow(grid, 1, N_("Зав. Номер ККТ (макс 20 симв.):"), "edtSerialNumber", 20);
-    btnReadSerialNumber = new QPushButton(N_("Запросить зав. номер"));
-    btnReadSerialNumber->setObjectName("btnReadSerialNumber");
-    grid->addWidget(btnReadSerialNumber, 1, 2);
-    edtKKTNumber = AddEditRow(grid, 2, N_("Номер ККТ (макс. 10 симв.):"), "edtKKTNumber", 10);
-    edtRNM = AddEditRow(grid, 3, N_("РНМ:"), "edtRNM", 0);
-    edtRNM->setReadOnly(true);
-    btnGenerateRNM = new QPushButton(N_("Сгенерировать РНМ"));
-    btnGenerateRNM->setObjectName("btnGenerateRNM");
-    grid->addWidget(btnGenerateRNM, 4, 1, Qt::AlignLeft);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(5, 1);
-
-    for (QLineEdit* edit : {edtINN, edtSerialNumber, edtKKTNumber})
-        edit->installEventFilter(this);
-
-    vcl::Connect(btnReadSerialNumber, &QPushButton::clicked, this, &TfmRNM::btnReadSerialNumberClick);
-    vcl::Connect(btnGenerateRNM, &QPushButton::clicked, this, &TfmRNM::btnGenerateRNMClick);
+    // The inputs take only digits and points as typed keys.
+    auto* form = new QFormLayout(this);
+    edtINN = vcl::NewEdit(this, "edtINN", {.MaxLength = 12, .Allowed = vcl::DigitsAndPoint});
+    vcl::AddRow(form, N_("ИНН (макс. 12 симв.):"), edtINN);
+    edtSerialNumber = vcl::NewEdit(this, "edtSerialNumber", {.MaxLength = 20, .Allowed = vcl::DigitsAndPoint});
+    btnReadSerialNumber = vcl::NewButton(this, "btnReadSerialNumber", N_("Запросить зав. номер"), this,
+                                         &TfmRNM::btnReadSerialNumberClick);
+    vcl::AddRow(form, N_("Зав. Номер ККТ (макс 20 симв.):"), {edtSerialNumber, btnReadSerialNumber});
+    edtKKTNumber = vcl::NewEdit(this, "edtKKTNumber", {.MaxLength = 10, .Allowed = vcl::DigitsAndPoint});
+    vcl::AddRow(form, N_("Номер ККТ (макс. 10 симв.):"), edtKKTNumber);
+    edtRNM = vcl::NewEdit(this, "edtRNM", {.ReadOnly = true});
+    vcl::AddRow(form, N_("РНМ:"), edtRNM);
+    btnGenerateRNM = vcl::NewButton(this, "btnGenerateRNM", N_("Сгенерировать РНМ"), this, &TfmRNM::btnGenerateRNMClick);
+    vcl::AddFieldRow(form, {btnGenerateRNM});
 }
 
 QString TfmRNM::GenerateRNM(const QString& KKTNumber, const QString& INN, const QString& SerialNumber)
@@ -69,23 +48,6 @@ QString TfmRNM::GenerateRNM(const QString& KKTNumber, const QString& INN, const 
     const QString c = AddLeadingZeros(Ansi(SerialNumber), 20);
     const uint16_t k = CRCCITT16(rtl::QStringToAnsi(a + b + c), 0x1021, 0xFFFF);
     return a + AddLeadingZeros(QString::number(k), 6);
-}
-
-bool TfmRNM::eventFilter(QObject* Watched, QEvent* Event)
-{
-    // Delete is an editing key, though X11 gives it the text "\x7f".
-    if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() != Qt::Key_Delete) {
-        const QString text = static_cast<QKeyEvent*>(Event)->text();
-        if (text.size() == 1) {
-            const QChar ch = text.front();
-            const bool allowed = ch == u'\b' || ch == u'\t' || ch == u'.' || (ch >= u'0' && ch <= u'9');
-            if (!allowed)
-                return true;
-        } else if (!text.isEmpty()) {
-            return true;
-        }
-    }
-    return TPage::eventFilter(Watched, Event);
 }
 
 void TfmRNM::btnReadSerialNumberClick()

@@ -23,10 +23,6 @@ public:
     QPushButton* btnReadSerialNumber;
     QPushButton* btnGenerateRNM;
 
-protected:
-    // The input edits take only digits, ".", Backspace and Tab as typed keys.
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
     void btnReadSerialNumberClick();
     void btnGenerateRNMClick();

@@ -5,6 +5,7 @@
 #include "platform/rtl/Config.h"
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
 #include "platform/win/Shell.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/Pictures.h"
@@ -23,13 +24,6 @@ namespace {
 
 // Ours, in the domain names kept for examples: no real maker's address.
 constexpr const char* DefaultWebAddress = "https://kelvo.example/";
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text = {})
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
 
 // The driver's own version; the driver is not created for it.
 QString DriverVersionText()
@@ -57,50 +51,49 @@ TfmAbout::TfmAbout(QWidget* AOwner)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 16);
     layout->setSpacing(10);
-    imgPicture = Label(this, "imgPicture");
+    imgPicture = vcl::NewLabel(this, "imgPicture", QString());
     imgPicture->setPixmap(AboutPicture(220));
     imgPicture->setAlignment(Qt::AlignCenter);
     layout->addWidget(imgPicture);
 
-    lblProduct = Label(this, "lblProduct", N_("Драйвер ККТ Kelvo"));
+    lblProduct = vcl::NewLabel(this, "lblProduct", N_("Драйвер ККТ Kelvo"));
     QFont big = lblProduct->font();
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.5);
     lblProduct->setFont(big);
     lblProduct->setAlignment(Qt::AlignCenter);
     layout->addWidget(lblProduct);
-    lblFirm = Label(this, "lblFirm", QStringLiteral("Kelvo tools"));
+    lblFirm = vcl::NewLabel(this, "lblFirm", QStringLiteral("Kelvo tools"));
     lblFirm->setAlignment(Qt::AlignCenter);
     layout->addWidget(lblFirm);
     layout->addSpacing(12);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
-    lblVersionDrv2 = Label(this, "lblVersionDrv2");
-    lblVersionTest2 = Label(this, "lblVersionTest2");
-    lblURL = Label(this, "lblURL");
+    lblVersionDrv2 = vcl::NewLabel(this, "lblVersionDrv2", QString());
+    lblVersionTest2 = vcl::NewLabel(this, "lblVersionTest2", QString());
+    lblURL = vcl::NewLabel(this, "lblURL", QString());
     const QString address = WebAddress();
     lblURL->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(address.toHtmlEscaped()));
     lblURL->setTextFormat(Qt::RichText);
     lblURL->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     lblURL->setOpenExternalLinks(false);
     lblURL->setCursor(Qt::PointingHandCursor);
-    grid->addWidget(Label(this, "lblVersionDrv", N_("Версия драйвера:")), 0, 0);
+    grid->addWidget(vcl::NewLabel(this, "lblVersionDrv", N_("Версия драйвера:")), 0, 0);
     grid->addWidget(lblVersionDrv2, 0, 1);
-    grid->addWidget(Label(this, "lblVersionTest", N_("Версия теста драйвера:")), 1, 0);
+    grid->addWidget(vcl::NewLabel(this, "lblVersionTest", N_("Версия теста драйвера:")), 1, 0);
     grid->addWidget(lblVersionTest2, 1, 1);
-    grid->addWidget(Label(this, "lblWeb", N_("Web-сайт: ")), 2, 0);
+    grid->addWidget(vcl::NewLabel(this, "lblWeb", N_("Web-сайт: ")), 2, 0);
     grid->addWidget(lblURL, 2, 1);
     grid->setColumnStretch(1, 1);
     layout->addLayout(grid);
     layout->addStretch(1);
 
-    lblCopyright = Label(this, "lblCopyright", QStringLiteral("© 2026 Kelvo tools"));
+    lblCopyright = vcl::NewLabel(this, "lblCopyright", QStringLiteral("© 2026 Kelvo tools"));
     lblCopyright->setAlignment(Qt::AlignCenter);
     layout->addWidget(lblCopyright);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK = vcl::NewButton(this, "btnOK", QStringLiteral("OK"), this, [this] { SetModalResult(vcl::mrOk); });
     btnOK->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -108,7 +101,6 @@ TfmAbout::TfmAbout(QWidget* AOwner)
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    vcl::Connect(btnOK, &QPushButton::clicked, this, [this] { SetModalResult(vcl::mrOk); });
     vcl::Connect(lblURL, &QLabel::linkActivated, this, &TfmAbout::OpenWebAddress);
 }
 

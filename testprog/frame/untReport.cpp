@@ -1,7 +1,14 @@
 #include "testprog/frame/untReport.h"
 
+#include "platform/rtl/Convert.h"
+#include "platform/rtl/RtlQt.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/untUtil.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
+
+#include <cstdint>
 
 QString NamedLine(int Width, const QString& Label, const QString& Value)
 {
@@ -14,7 +21,7 @@ QString SeparatorLine()
     return QLatin1Char(' ') + QString(40, QLatin1Char('-'));
 }
 
-TReportWriter::TReportWriter(QPlainTextEdit* Memo) : FMemo(Memo)
+TReportWriter::TReportWriter(QPlainTextEdit* Memo, TWidths Widths) : FMemo(Memo), FWidths(Widths)
 {
     FMemo->clear();
 }
@@ -25,4 +32,61 @@ TReportWriter::~TReportWriter()
         return;
     FMemo->setPlainText(FLines.join(QLatin1Char('\n')));
     FMemo->moveCursor(QTextCursor::Start);
+}
+
+void TReportWriter::AddYesNo(const QString& Label, bool Value)
+{
+    AddNamed(FWidths.YesNo, Label, BoolToYesNo(Value));
+}
+
+QString TReportWriter::Num(int Value)
+{
+    return QString::number(Value);
+}
+
+QString TReportWriter::Hex(int Value, int Digits)
+{
+    return QString::fromStdString(IntToHex(static_cast<uint32_t>(Value), Digits));
+}
+
+QString TReportWriter::HexAndDec(int Value, int Digits)
+{
+    return Hex(Value, Digits) + QStringLiteral("h, ") + Num(Value);
+}
+
+QString TReportWriter::NumAndText(int Value, const QString& Text)
+{
+    return Num(Value) + QStringLiteral(", ") + Text;
+}
+
+QLocale TReportWriter::Locale()
+{
+    if (GetLanguage() == QLatin1String("EN"))
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+QString TReportWriter::Fixed(double Value, int Decimals)
+{
+    return rtl::FormatFixed(Value, Decimals, Locale());
+}
+
+QString TReportWriter::Number(double Value)
+{
+    return Locale().toString(Value);
+}
+
+QString TReportWriter::Date(TDateTime Value)
+{
+    return rtl::DateToStr(Value, Locale());
+}
+
+QString TReportWriter::Time(TDateTime Value)
+{
+    return rtl::TimeToStr(Value, Locale());
+}
+
+QString TReportWriter::DateTime(TDateTime Value)
+{
+    return rtl::DateTimeToStr(Value, Locale());
 }

@@ -2,12 +2,19 @@
 // The lines of a page's text report. The report is written into the
 // emptied memo; it reaches the screen in one go when the writer goes out of
 // scope, also when the action stops half-way (the lines written so far
-// stay), with the caret at the start.
+// stay), with the caret at the start. Dates and numbers follow the
+// program's language ("16.03.2026" and "3,05" in Russian), whatever the
+// process's locale.
 //
-//   TReportWriter report(Memo);
+//   TReportWriter report(Memo, {.Value = 26, .YesNo = 33});
 //   report.AddTitle(GetRes(" Запрос состояния:"));
-//   report.AddNamed(26, GetRes("Версия ПО"), Driver().ECRSoftVersion());
+//   report.AddValue(GetRes("Версия ПО"), Driver().ECRSoftVersion());
+//   report.AddValue(GetRes("Дата ПО"), TReportWriter::Date(Driver().ECRSoftDate()));
+//   report.AddYesNo(GetRes("Денежный ящик открыт"), Driver().IsDrawerOpen());
 
+#include "platform/rtl/DateTime.h"
+
+#include <QLocale>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -20,10 +27,18 @@ QString NamedLine(int Width, const QString& Label, const QString& Value);
 // A blank and 40 "-".
 QString SeparatorLine();
 
+// The label widths of a page's value and yes/no lines.
+struct TReportWidths {
+    int Value = 0;
+    int YesNo = 0;
+};
+
 class TReportWriter {
 public:
+    using TWidths = TReportWidths;
+
     // Empties the memo at once.
-    explicit TReportWriter(QPlainTextEdit* Memo);
+    explicit TReportWriter(QPlainTextEdit* Memo, TWidths Widths = {});
     ~TReportWriter();
     TReportWriter(const TReportWriter&) = delete;
     TReportWriter& operator=(const TReportWriter&) = delete;
@@ -42,9 +57,33 @@ public:
     {
         FLines.append(NamedLine(Width, Label, Value));
     }
+    // A named line at the page's value width.
+    void AddValue(const QString& Label, const QString& Value) { AddNamed(FWidths.Value, Label, Value); }
+    // "да"/"нет" at the page's yes/no width.
+    void AddYesNo(const QString& Label, bool Value);
     const QStringList& Lines() const { return FLines; }
+
+    // The value forms of the reports.
+    static QString Num(int Value);
+    // Upper-case hex digits, at least Digits of them; a negative value as
+    // its 32-bit pattern.
+    static QString Hex(int Value, int Digits);
+    // "00FFh, 255"
+    static QString HexAndDec(int Value, int Digits);
+    // "2, Открытая смена"
+    static QString NumAndText(int Value, const QString& Text);
+    // In the program's language: its decimal point, no group separator.
+    static QString Fixed(double Value, int Decimals);
+    // The shortest form in the program's language.
+    static QString Number(double Value);
+    static QString Date(TDateTime Value);
+    static QString Time(TDateTime Value);
+    static QString DateTime(TDateTime Value);
+    // The locale of the program's language (Russian or English).
+    static QLocale Locale();
 
 private:
     QPointer<QPlainTextEdit> FMemo;
+    TWidths FWidths;
     QStringList FLines;
 };

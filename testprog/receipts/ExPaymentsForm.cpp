@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/ControlParams.h"
 #include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
 #include "platform/vcl/Registry.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/untParams.h"
@@ -11,7 +12,6 @@
 
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,29 +40,22 @@ TExPaymentsForm::TExPaymentsForm(QWidget* AOwner, int Low, int High, const std::
 {
     setWindowTitle(N_("Доп. типы оплаты"));
     auto* grid = new QGridLayout(this);
+    vcl::TFieldColumns columns(grid, 2);
     // Two columns of label and edit, the first half of the sums on the left.
     const int rows = (static_cast<int>(Fields.size()) + 1) / 2;
     FEdits.resize(Fields.size());
     for (size_t i = 0; i < Fields.size(); ++i) {
         const TSummField& field = Fields[i];
-        auto* edit = new QLineEdit(QStringLiteral("0"));
-        edit->setObjectName(QString::fromLatin1(field.EditName));
-        edit->setMaxLength(SummMaxLength);
-        edit->setToolTip(QStringLiteral("Summ%1").arg(field.Number));
-        auto* label = new QLabel(field.Label);
-        label->setBuddy(edit);
-        const int row = static_cast<int>(i) % rows;
-        const int column = static_cast<int>(i) / rows * 2;
-        grid->addWidget(label, row, column);
-        grid->addWidget(edit, row, column + 1);
+        QLineEdit* edit = vcl::NewEdit(
+            this, field.EditName,
+            {.Text = "0", .MaxLength = SummMaxLength, .ToolTip = QStringLiteral("Summ%1").arg(field.Number)});
+        columns.Add(static_cast<int>(i) / rows, field.Label, edit);
         FEdits[static_cast<size_t>(field.Number - Low)] = edit;
     }
-    btnOk = new QPushButton(N_("OK"));
-    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk = vcl::NewButton(this, "btnOk", N_("OK"), this, &TExPaymentsForm::btnOkClick);
     btnOk->setDefault(true);
     grid->addWidget(btnOk, rows, 3, Qt::AlignRight);
     grid->setColumnMinimumWidth(2, 12);
-    vcl::Connect(btnOk, &QPushButton::clicked, this, &TExPaymentsForm::btnOkClick);
 }
 
 TExPaymentsForm::~TExPaymentsForm()

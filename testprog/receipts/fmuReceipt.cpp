@@ -4,99 +4,29 @@
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
-#include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/receipts/fmuExPayments2.h"
 #include "testprog/frame/untUtil.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-
-#include <initializer_list>
-#include <utility>
 
 namespace {
 
 // The spacing between the fields and the buttons.
 constexpr int ButtonGap = 7;
+constexpr int ButtonRows = 13;
+// The lists are this many characters wide on the page.
+constexpr int ListLength = 7;
 // The model parameter that tells how the model names its cancel operations.
 constexpr int CancelKindParam = 31;
 constexpr int CancelKindCorrection = 3;
-
-template <class W>
-W* Named(W* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLineEdit* NewEdit(const char* name, const QString& text)
-{
-    return Named(new QLineEdit(text), name);
-}
-
-QSpinBox* NewSpin(const char* name, int value, int maximum)
-{
-    auto* spin = Named(new QSpinBox, name);
-    spin->setRange(0, maximum);
-    spin->setValue(value);
-    return spin;
-}
-
-QComboBox* NewCombo(const char* name, std::initializer_list<QString> items = {})
-{
-    auto* combo = Named(new QComboBox, name);
-    // Narrow on the page; the list opens as wide as its items.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(7);
-    for (const QString& item : items)
-        combo->addItem(item);
-    return combo;
-}
-
-QComboBox* NewTaxCombo(const char* name)
-{
-    return NewCombo(name, {N_("нет"), N_("1 группа"), N_("2 группа"), N_("3 группа"), N_("4 группа"),
-                           N_("5 группа"), N_("6 группа")});
-}
-
-void AddRow(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(control);
-    grid->addWidget(label, row, column);
-    grid->addWidget(control, row, column + 1);
-}
-
-// Items with the code the driver receives.
-void FillCodes(QComboBox* combo, std::initializer_list<std::pair<QString, int>> items)
-{
-    combo->clear();
-    for (const auto& [text, code] : items)
-        combo->addItem(text, code);
-}
-
-int SelectedCode(const QComboBox* combo)
-{
-    return combo->currentData().toInt();
-}
-
-// The drop-down list is as wide as its widest item and a margin.
-void FitDropDown(QComboBox* combo)
-{
-    int widest = 0;
-    const QFontMetrics metrics = combo->fontMetrics();
-    for (int i = 0; i < combo->count(); ++i)
-        widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(i)));
-    combo->view()->setMinimumWidth(widest + 10);
-}
 
 } // namespace
 
@@ -104,173 +34,128 @@ TfmReceipt::TfmReceipt(QWidget* AOwner) : TPage(AOwner)
 {
     setWindowTitle(N_("Регистрация (устаревш.)"));
 
-    edtQuantity = NewEdit("edtQuantity", QStringLiteral("1"));
-    edtPrice = NewEdit("edtPrice", QStringLiteral("100"));
-    edtName = NewEdit("edtName", N_("Булка"));
-    seDepartment = NewSpin("seDepartment", 1, 255);
-    cbTax1 = NewTaxCombo("cbTax1");
-    cbTax2 = NewTaxCombo("cbTax2");
-    cbTax3 = NewTaxCombo("cbTax3");
-    cbTax4 = NewTaxCombo("cbTax4");
-    cbUseWareCode = Named(new QCheckBox(N_("Исп. код товара")), "cbUseWareCode");
-    edtWareCode = NewEdit("edtWareCode", QStringLiteral("1"));
-
-    edtSumm1 = NewEdit("edtSumm1", QStringLiteral("0"));
-    edtSumm2 = NewEdit("edtSumm2", QStringLiteral("0"));
-    edtSumm3 = NewEdit("edtSumm3", QStringLiteral("0"));
-    edtSumm4 = NewEdit("edtSumm4", QStringLiteral("0"));
-    edtDiscountOnCheck = NewEdit("edtDiscountOnCheck", QStringLiteral("0"));
-    edtDiscountValue = NewEdit("edtDiscountValue", QStringLiteral("0"));
-    edtChargeValue = NewEdit("edtChargeValue", QStringLiteral("0"));
-    edtStringForPrint = NewEdit("edtStringForPrint", N_("Строка для печати"));
-
-    edtCheckSubTotal = NewEdit("edtCheckSubTotal", QString());
-    edtChange = NewEdit("edtChange", QString());
-    edtKPKStr = NewEdit("edtKPKStr", QString());
-    edtKPKStr->setReadOnly(true);
-
-    cbCheckType = NewCombo("cbCheckType");
-    cbOperationType = NewCombo("cbOperationType");
-    seExciseCode = NewSpin("seExciseCode", 1, 65535);
-    edtBarcode = NewEdit("edtBarcode", QStringLiteral("0"));
-    cbNumber = NewCombo("cbNumber", {N_("без номера"), N_("№ ТРК"), N_("№ счета")});
-    seNumber = NewSpin("seNumber", 1, 999999);
-
+    // The item, the receipt's type and number on the left; sums, results
+    // and the excise operation on the right.
+    const vcl::TComboOptions taxes{.Items = {N_("нет"), N_("1 группа"), N_("2 группа"), N_("3 группа"),
+                                             N_("4 группа"), N_("5 группа"), N_("6 группа")},
+                                   .NarrowLength = ListLength};
     auto* fields = new QGridLayout;
-    int row = 0;
-    AddRow(fields, row++, 0, N_("Кол-во:"), edtQuantity);
-    AddRow(fields, row++, 0, N_("Цена:"), edtPrice);
-    AddRow(fields, row++, 0, N_("Название:"), edtName);
-    AddRow(fields, row++, 0, N_("Отдел:"), seDepartment);
-    AddRow(fields, row++, 0, N_("Налог1:"), cbTax1);
-    AddRow(fields, row++, 0, N_("Налог2:"), cbTax2);
-    AddRow(fields, row++, 0, N_("Налог3:"), cbTax3);
-    AddRow(fields, row++, 0, N_("Налог4:"), cbTax4);
-    fields->addWidget(cbUseWareCode, row++, 0, 1, 2);
-    AddRow(fields, row++, 0, N_("Код товара:"), edtWareCode);
-    AddRow(fields, row++, 0, N_("Тип:"), cbCheckType);
-    AddRow(fields, row++, 0, N_("Исп. номер:"), cbNumber);
-    AddRow(fields, row++, 0, N_("Номер:"), seNumber);
+    vcl::TFieldColumns rows(fields, 2);
+    edtQuantity = vcl::NewEdit(this, "edtQuantity", {.Text = "1"});
+    rows.Add(0, N_("Кол-во:"), edtQuantity);
+    edtPrice = vcl::NewEdit(this, "edtPrice", {.Text = "100"});
+    rows.Add(0, N_("Цена:"), edtPrice);
+    edtName = vcl::NewEdit(this, "edtName", {.Text = N_("Булка")});
+    rows.Add(0, N_("Название:"), edtName);
+    seDepartment = vcl::NewSpin(this, "seDepartment", {.Min = 0, .Max = 255, .Value = 1});
+    rows.Add(0, N_("Отдел:"), seDepartment);
+    cbTax1 = vcl::NewCombo(this, "cbTax1", taxes);
+    rows.Add(0, N_("Налог1:"), cbTax1);
+    cbTax2 = vcl::NewCombo(this, "cbTax2", taxes);
+    rows.Add(0, N_("Налог2:"), cbTax2);
+    cbTax3 = vcl::NewCombo(this, "cbTax3", taxes);
+    rows.Add(0, N_("Налог3:"), cbTax3);
+    cbTax4 = vcl::NewCombo(this, "cbTax4", taxes);
+    rows.Add(0, N_("Налог4:"), cbTax4);
+    cbUseWareCode = vcl::NewCheck(this, "cbUseWareCode", N_("Исп. код товара"));
+    rows.AddWide(0, cbUseWareCode);
+    edtWareCode = vcl::NewEdit(this, "edtWareCode", {.Text = "1"});
+    rows.Add(0, N_("Код товара:"), edtWareCode);
+    cbCheckType = vcl::NewCombo(this, "cbCheckType", {.NarrowLength = ListLength});
+    rows.Add(0, N_("Тип:"), cbCheckType);
+    cbNumber = vcl::NewCombo(this, "cbNumber",
+                             {.Items = {N_("без номера"), N_("№ ТРК"), N_("№ счета")}, .NarrowLength = ListLength});
+    rows.Add(0, N_("Исп. номер:"), cbNumber);
+    seNumber = vcl::NewSpin(this, "seNumber", {.Min = 0, .Max = 999999, .Value = 1});
+    rows.Add(0, N_("Номер:"), seNumber);
 
-    row = 0;
-    AddRow(fields, row++, 2, N_("Сумма1:"), edtSumm1);
-    AddRow(fields, row++, 2, N_("Сумма2:"), edtSumm2);
-    AddRow(fields, row++, 2, N_("Сумма3:"), edtSumm3);
-    AddRow(fields, row++, 2, N_("Сумма4:"), edtSumm4);
-    AddRow(fields, row++, 2, N_("Скидка на чек,%"), edtDiscountOnCheck);
-    AddRow(fields, row++, 2, N_("Абс. скидка (Бел.):"), edtDiscountValue);
-    AddRow(fields, row++, 2, N_("Абс. надбавка (Бел.):"), edtChargeValue);
-    AddRow(fields, row++, 2, N_("Подытог:"), edtCheckSubTotal);
-    AddRow(fields, row++, 2, N_("Сдача"), edtChange);
-    AddRow(fields, row++, 2, N_("КПК:"), edtKPKStr);
-    AddRow(fields, row++, 2, N_("Операция:"), cbOperationType);
-    AddRow(fields, row++, 2, N_("Акциз:"), seExciseCode);
-    AddRow(fields, row++, 2, N_("Штрихкод:"), edtBarcode);
-    auto* stringLabel = new QLabel(N_("Строка:"));
-    stringLabel->setBuddy(edtStringForPrint);
-    fields->addWidget(stringLabel, row, 0);
-    fields->addWidget(edtStringForPrint, row, 1, 1, 3);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
-    fields->setRowStretch(row + 1, 1);
+    edtSumm1 = vcl::NewEdit(this, "edtSumm1", {.Text = "0"});
+    rows.Add(1, N_("Сумма1:"), edtSumm1);
+    edtSumm2 = vcl::NewEdit(this, "edtSumm2", {.Text = "0"});
+    rows.Add(1, N_("Сумма2:"), edtSumm2);
+    edtSumm3 = vcl::NewEdit(this, "edtSumm3", {.Text = "0"});
+    rows.Add(1, N_("Сумма3:"), edtSumm3);
+    edtSumm4 = vcl::NewEdit(this, "edtSumm4", {.Text = "0"});
+    rows.Add(1, N_("Сумма4:"), edtSumm4);
+    edtDiscountOnCheck = vcl::NewEdit(this, "edtDiscountOnCheck", {.Text = "0"});
+    rows.Add(1, N_("Скидка на чек,%"), edtDiscountOnCheck);
+    edtDiscountValue = vcl::NewEdit(this, "edtDiscountValue", {.Text = "0"});
+    rows.Add(1, N_("Абс. скидка (Бел.):"), edtDiscountValue);
+    edtChargeValue = vcl::NewEdit(this, "edtChargeValue", {.Text = "0"});
+    rows.Add(1, N_("Абс. надбавка (Бел.):"), edtChargeValue);
+    edtCheckSubTotal = vcl::NewEdit(this, "edtCheckSubTotal");
+    rows.Add(1, N_("Подытог:"), edtCheckSubTotal);
+    edtChange = vcl::NewEdit(this, "edtChange");
+    rows.Add(1, N_("Сдача"), edtChange);
+    edtKPKStr = vcl::NewEdit(this, "edtKPKStr", {.ReadOnly = true});
+    rows.Add(1, N_("КПК:"), edtKPKStr);
+    cbOperationType = vcl::NewCombo(this, "cbOperationType", {.NarrowLength = ListLength});
+    rows.Add(1, N_("Операция:"), cbOperationType);
+    seExciseCode = vcl::NewSpin(this, "seExciseCode", {.Min = 0, .Max = 65535, .Value = 1});
+    rows.Add(1, N_("Акциз:"), seExciseCode);
+    edtBarcode = vcl::NewEdit(this, "edtBarcode", {.Text = "0"});
+    rows.Add(1, N_("Штрихкод:"), edtBarcode);
+    edtStringForPrint = vcl::NewEdit(this, "edtStringForPrint", {.Text = N_("Строка для печати")});
+    rows.AddBelow(N_("Строка:"), edtStringForPrint);
+    rows.Finish();
 
-    const auto button = [](const QString& caption, const char* name) {
-        return Named(new QPushButton(caption), name);
-    };
-    btnSale = button(N_("Продажа"), "btnSale");
-    btnBuy = button(N_("Покупка"), "btnBuy");
-    btnReturnSale = button(N_("Возврат продажи"), "btnReturnSale");
-    btnReturnBuy = button(N_("Возврат покупки"), "btnReturnBuy");
-    btnStorno = button(N_("Сторно"), "btnStorno");
-    btnSaleEx = button(N_("Продажа (Точно)"), "btnSaleEx");
-    btnCharge = button(N_("Надбавка"), "btnCharge");
-    btnStornoCharge = button(N_("Сторно надбавки"), "btnStornoCharge");
-    btnDiscount = button(N_("Скидка"), "btnDiscount");
-    btnStornoDiscount = button(N_("Сторно скидки"), "btnStornoDiscount");
-    btnCheckSubTotal = button(N_("Подытог чека"), "btnCheckSubTotal");
-    btnCashIncome = button(N_("Внесение"), "btnCashIncome");
-    btnCashOutcome = button(N_("Выплата"), "btnCashOutcome");
-    btnOpenCheck = button(N_("Открыть чек"), "btnOpenCheck");
-    btnCloseCheck = button(N_("Закрыть чек"), "btnCloseCheck");
-    btnCloseCheckWithKPK = button(N_("Закр. чека c КПК"), "btnCloseCheckWithKPK");
-    btnCloseCheckEx = button(N_("Закрыть чек расш."), "btnCloseCheckEx");
-    btnCloseCheckBel = button(N_("Закрыть чек Бел."), "btnCloseCheckBel");
-    btnExPayments = button(N_("Сумма5 – Сумма16..."), "btnExPayments");
-    btnCancelCheck = button(N_("Аннулировать"), "btnCancelCheck");
-    btnSysAdminCancelCheck = button(N_("Адм. отмена чека"), "btnSysAdminCancelCheck");
-    btnRepeatDocument = button(N_("Печать копии чека"), "btnRepeatDocument");
-    btnContinuePrint = button(N_("Продолжить печать"), "btnContinuePrint");
-    btnBeep = button(N_("Гудок"), "btnBeep");
-    btnExcisableOperation = button(N_("Подакцизн. операция"), "btnExcisableOperation");
-
-    QPushButton* const order[] = {
-        btnSale, btnBuy, btnReturnSale, btnReturnBuy, btnStorno, btnSaleEx, btnCharge, btnStornoCharge,
-        btnDiscount, btnStornoDiscount, btnCheckSubTotal, btnCashIncome, btnCashOutcome,
-        btnOpenCheck, btnCloseCheck, btnCloseCheckWithKPK, btnCloseCheckEx, btnCloseCheckBel, btnExPayments,
-        btnCancelCheck, btnSysAdminCancelCheck, btnRepeatDocument, btnContinuePrint, btnBeep,
-        btnExcisableOperation,
-    };
-    auto* buttons = new QGridLayout;
-    constexpr int ButtonRows = 13;
-    for (int i = 0; i < int(std::size(order)); ++i)
-        buttons->addWidget(order[i], i % ButtonRows, i / ButtonRows);
-    buttons->setRowStretch(ButtonRows, 1);
+    using TMethod = int (TDriver::*)();
+    vcl::TButtonColumn buttons(this, ButtonRows);
+    buttons.AddRows<TMethod>(
+        {
+            {"btnSale", N_("Продажа"), &TDriver::Sale},
+            {"btnBuy", N_("Покупка"), &TDriver::Buy},
+            {"btnReturnSale", N_("Возврат продажи"), &TDriver::ReturnSale},
+            {"btnReturnBuy", N_("Возврат покупки"), &TDriver::ReturnBuy},
+            {"btnStorno", N_("Сторно"), &TDriver::Storno, &btnStorno},
+            {"btnSaleEx", N_("Продажа (Точно)"), &TDriver::SaleEx},
+            {"btnCharge", N_("Надбавка"), &TDriver::Charge},
+            {"btnStornoCharge", N_("Сторно надбавки"), &TDriver::StornoCharge, &btnStornoCharge},
+            {"btnDiscount", N_("Скидка"), &TDriver::Discount},
+            {"btnStornoDiscount", N_("Сторно скидки"), &TDriver::StornoDiscount, &btnStornoDiscount},
+        },
+        [this](TMethod method) { ItemOperation(method); });
+    buttons.Add("btnCheckSubTotal", N_("Подытог чека"), &TfmReceipt::btnCheckSubTotalClick);
+    buttons.Add("btnCashIncome", N_("Внесение"), &TfmReceipt::btnCashIncomeClick);
+    buttons.Add("btnCashOutcome", N_("Выплата"), &TfmReceipt::btnCashOutcomeClick);
+    buttons.Add("btnOpenCheck", N_("Открыть чек"), &TfmReceipt::btnOpenCheckClick);
+    buttons.Add("btnCloseCheck", N_("Закрыть чек"), &TfmReceipt::btnCloseCheckClick);
+    buttons.Add("btnCloseCheckWithKPK", N_("Закр. чека c КПК"), &TfmReceipt::btnCloseCheckWithKPKClick);
+    buttons.Add("btnCloseCheckEx", N_("Закрыть чек расш."), &TfmReceipt::btnCloseCheckExClick);
+    buttons.Add("btnCloseCheckBel", N_("Закрыть чек Бел."), &TfmReceipt::btnCloseCheckBelClick);
+    buttons.Add("btnExPayments", N_("Сумма5 – Сумма16..."), &TfmReceipt::btnExPaymentsClick);
+    btnCancelCheck = buttons.Add("btnCancelCheck", N_("Аннулировать"), &TfmReceipt::btnCancelCheckClick);
+    buttons.Add("btnSysAdminCancelCheck", N_("Адм. отмена чека"), &TfmReceipt::btnSysAdminCancelCheckClick);
+    buttons.Add("btnRepeatDocument", N_("Печать копии чека"), &TfmReceipt::btnRepeatDocumentClick);
+    buttons.Add("btnContinuePrint", N_("Продолжить печать"), &TfmReceipt::btnContinuePrintClick);
+    buttons.Add("btnBeep", N_("Гудок"), &TfmReceipt::btnBeepClick);
+    buttons.Add("btnExcisableOperation", N_("Подакцизн. операция"), &TfmReceipt::btnExcisableOperationClick);
 
     auto* layout = new QHBoxLayout(this);
     layout->setSpacing(ButtonGap);
     layout->addLayout(fields, 1);
-    layout->addLayout(buttons, 0);
+    layout->addLayout(buttons.Layout(), 0);
 
-    const auto item = [this](QPushButton* b, int (TDriver::*method)()) {
-        vcl::Connect(b, &QPushButton::clicked, this, [this, method] { ItemOperation([method] { return (Driver().*method)(); }); });
-    };
-    item(btnSale, &TDriver::Sale);
-    item(btnBuy, &TDriver::Buy);
-    item(btnReturnSale, &TDriver::ReturnSale);
-    item(btnReturnBuy, &TDriver::ReturnBuy);
-    item(btnStorno, &TDriver::Storno);
-    item(btnSaleEx, &TDriver::SaleEx);
-    item(btnCharge, &TDriver::Charge);
-    item(btnStornoCharge, &TDriver::StornoCharge);
-    item(btnDiscount, &TDriver::Discount);
-    item(btnStornoDiscount, &TDriver::StornoDiscount);
-    vcl::Connect(btnCheckSubTotal, &QPushButton::clicked, this, &TfmReceipt::btnCheckSubTotalClick);
-    vcl::Connect(btnCashIncome, &QPushButton::clicked, this, &TfmReceipt::btnCashIncomeClick);
-    vcl::Connect(btnCashOutcome, &QPushButton::clicked, this, &TfmReceipt::btnCashOutcomeClick);
-    vcl::Connect(btnOpenCheck, &QPushButton::clicked, this, &TfmReceipt::btnOpenCheckClick);
-    vcl::Connect(btnCloseCheck, &QPushButton::clicked, this, &TfmReceipt::btnCloseCheckClick);
-    vcl::Connect(btnCloseCheckWithKPK, &QPushButton::clicked, this, &TfmReceipt::btnCloseCheckWithKPKClick);
-    vcl::Connect(btnCloseCheckEx, &QPushButton::clicked, this, &TfmReceipt::btnCloseCheckExClick);
-    vcl::Connect(btnCloseCheckBel, &QPushButton::clicked, this, &TfmReceipt::btnCloseCheckBelClick);
-    vcl::Connect(btnCancelCheck, &QPushButton::clicked, this, &TfmReceipt::btnCancelCheckClick);
-    vcl::Connect(btnSysAdminCancelCheck, &QPushButton::clicked, this, &TfmReceipt::btnSysAdminCancelCheckClick);
-    vcl::Connect(btnRepeatDocument, &QPushButton::clicked, this, &TfmReceipt::btnRepeatDocumentClick);
-    vcl::Connect(btnContinuePrint, &QPushButton::clicked, this, &TfmReceipt::btnContinuePrintClick);
-    vcl::Connect(btnBeep, &QPushButton::clicked, this, &TfmReceipt::btnBeepClick);
-    vcl::Connect(btnExcisableOperation, &QPushButton::clicked, this, &TfmReceipt::btnExcisableOperationClick);
-    vcl::Connect(btnExPayments, &QPushButton::clicked, this, &TfmReceipt::btnExPaymentsClick);
     // The rule follows every change, a restored selection too.
     vcl::Connect(cbNumber, &QComboBox::currentIndexChanged, this, &TfmReceipt::UpdateNumber);
 }
 
 void TfmReceipt::FormCreate()
 {
-    FillCodes(cbCheckType, {{GetRes("Продажа"), 0},
-                            {GetRes("Покупка"), 1},
-                            {GetRes("Возврат продажи"), 2},
-                            {GetRes("Возврат покупки"), 3}});
-    FillCodes(cbOperationType, {{GetRes("Продажа"), 0},
-                                {GetRes("Покупка"), 1},
-                                {GetRes("Возврат продажи"), 2},
-                                {GetRes("Возврат покупки"), 3},
-                                {GetRes("Сторно продажи"), 16},
-                                {GetRes("Сторно покупки"), 17},
-                                {GetRes("Сторно возврата продажи"), 18},
-                                {GetRes("Сторно возврата покупки"), 19}});
+    vcl::FillCodes(cbCheckType, {{GetRes("Продажа"), 0},
+                                 {GetRes("Покупка"), 1},
+                                 {GetRes("Возврат продажи"), 2},
+                                 {GetRes("Возврат покупки"), 3}});
+    vcl::FillCodes(cbOperationType, {{GetRes("Продажа"), 0},
+                                     {GetRes("Покупка"), 1},
+                                     {GetRes("Возврат продажи"), 2},
+                                     {GetRes("Возврат покупки"), 3},
+                                     {GetRes("Сторно продажи"), 16},
+                                     {GetRes("Сторно покупки"), 17},
+                                     {GetRes("Сторно возврата продажи"), 18},
+                                     {GetRes("Сторно возврата покупки"), 19}});
     cbCheckType->setCurrentIndex(0);
     cbOperationType->setCurrentIndex(0);
-    FitDropDown(cbCheckType);
-    FitDropDown(cbOperationType);
     cbNumber->setCurrentIndex(0);
     UpdateNumber();
 }
@@ -317,11 +202,11 @@ void TfmReceipt::SetParams()
     driver.setStringForPrinting(edtName->text());
 }
 
-void TfmReceipt::ItemOperation(const std::function<int()>& Method)
+void TfmReceipt::ItemOperation(int (TDriver::*Method)())
 {
     TPageAction action(this);
     SetParams();
-    Method();
+    (Driver().*Method)();
 }
 
 void TfmReceipt::SetTaxes()
@@ -392,7 +277,7 @@ void TfmReceipt::btnCashOutcomeClick()
 void TfmReceipt::btnOpenCheckClick()
 {
     TPageAction action(this);
-    Driver().setCheckType(SelectedCode(cbCheckType));
+    Driver().setCheckType(vcl::SelectedCode(cbCheckType));
     Driver().OpenCheck();
 }
 
@@ -497,7 +382,7 @@ void TfmReceipt::btnExcisableOperationClick()
     TPageAction action(this);
     CheckIntStr(edtPrice->text(), GetRes("Цена"));
     TDriver& driver = Driver();
-    driver.setOperationType(SelectedCode(cbOperationType));
+    driver.setOperationType(vcl::SelectedCode(cbOperationType));
     driver.setExciseCode(seExciseCode->value());
     driver.setDepartment(seDepartment->value());
     driver.setPrice(GetSumm(edtPrice->text(), QStringLiteral("Price")));

@@ -9,8 +9,6 @@
 #include "testprog/receipts/ExPaymentsForm.h"
 #include "testprog/frame/untPages.h"
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -58,31 +56,11 @@ public:
     QComboBox* cbNumber;
     QSpinBox* seNumber;
 
-    QPushButton* btnSale;
-    QPushButton* btnBuy;
-    QPushButton* btnReturnSale;
-    QPushButton* btnReturnBuy;
+    // Renamed by the model's cancel kind.
     QPushButton* btnStorno;
-    QPushButton* btnSaleEx;
-    QPushButton* btnCharge;
     QPushButton* btnStornoCharge;
-    QPushButton* btnDiscount;
     QPushButton* btnStornoDiscount;
-    QPushButton* btnCheckSubTotal;
-    QPushButton* btnCashIncome;
-    QPushButton* btnCashOutcome;
-    QPushButton* btnOpenCheck;
-    QPushButton* btnCloseCheck;
-    QPushButton* btnCloseCheckWithKPK;
-    QPushButton* btnCloseCheckEx;
-    QPushButton* btnCloseCheckBel;
     QPushButton* btnCancelCheck;
-    QPushButton* btnSysAdminCancelCheck;
-    QPushButton* btnRepeatDocument;
-    QPushButton* btnContinuePrint;
-    QPushButton* btnBeep;
-    QPushButton* btnExcisableOperation;
-    QPushButton* btnExPayments;
 
 protected:
     void FormCreate() override;
@@ -91,7 +69,7 @@ private:
     // The item inputs, Connect, then the item name.
     void SetParams();
     // An item button: SetParams, then the driver method.
-    void ItemOperation(const std::function<int()>& Method);
+    void ItemOperation(int (TDriver::*Method)());
     // Cash in or out: Summ1, then the driver method.
     void CashOperation(int (TDriver::*Method)());
     // Summ1..Summ4 and DiscountOnCheck.

@@ -1,25 +1,21 @@
 #include "testprog/service/fmuConnection.h"
 
 #include "foundation/untDriver.h"
-#include "platform/vcl/ControlParams.h"
-#include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
 #include "platform/vcl/Tag.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/untUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QShowEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <climits>
 #include <cstdint>
 
 namespace {
@@ -27,148 +23,78 @@ namespace {
 constexpr int TCPSocketInterface = 128;
 constexpr int PortCount = 256;
 
-QSpinBox* NewSpin(QWidget* Parent, const char* Name, int Min = INT_MIN, int Max = INT_MAX)
-{
-    auto* spin = new QSpinBox(Parent);
-    spin->setObjectName(QString::fromLatin1(Name));
-    spin->setRange(Min, Max);
-    return spin;
-}
-
-QComboBox* NewList(QWidget* Parent, const char* Name)
-{
-    auto* combo = new QComboBox(Parent);
-    combo->setObjectName(QString::fromLatin1(Name));
-    combo->setEditable(false);
-    return combo;
-}
-
-QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption)
-{
-    auto* button = new QPushButton(Caption, Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    return button;
-}
-
-QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Caption, QWidget* Buddy)
-{
-    auto* label = new QLabel(Caption, Parent);
-    label->setObjectName(QString::fromLatin1(Name));
-    label->setBuddy(Buddy);
-    return label;
-}
-
 } // namespace
 
 TfmConnection::TfmConnection(QWidget* AOwner) : TPage(AOwner)
 {
     setWindowTitle(N_("Связь"));
 
-    grpParams = new QGroupBox(N_("Параметры"), this);
-    grpParams->setObjectName("grpParams");
-    cbCOMNumber = NewList(grpParams, "cbCOMNumber");
-    cbBaudRate = NewList(grpParams, "cbBaudRate");
-    cbBaudRate->addItems({"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800",
-                          "921600"});
-    seTimeout = NewSpin(grpParams, "seTimeout");
-    cbPortNumber = NewList(grpParams, "cbPortNumber");
+    QGroupBox* grpParams = vcl::NewGroup(this, "grpParams", N_("Параметры"));
+    auto* params = new QFormLayout(grpParams);
+    cbCOMNumber = vcl::NewCombo(grpParams, "cbCOMNumber");
+    vcl::AddRow(params, N_("Порт:"), cbCOMNumber, "lblCOMNumber");
+    cbBaudRate = vcl::NewCombo(grpParams, "cbBaudRate",
+                               {.Items = {"2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400",
+                                          "460800", "921600"}});
+    vcl::AddRow(params, N_("Скорость:"), cbBaudRate, "lblBaudRate");
+    seTimeout = vcl::NewSpin(grpParams, "seTimeout");
+    vcl::AddRow(params, N_("Таймаут:"), seTimeout, "lblTimeout");
+    cbPortNumber = vcl::NewCombo(grpParams, "cbPortNumber");
+    vcl::AddRow(params, N_("Интерфейс:"), cbPortNumber, "lblPortNumber");
     // A one-byte code.
-    seTCPPortCode = NewSpin(grpParams, "seTCPPortCode", 0, 255);
-    edtTCPPortReal = new QLineEdit(grpParams);
-    edtTCPPortReal->setObjectName("edtTCPPortReal");
-    edtTCPPortReal->setReadOnly(true);
-    lblTCPPortCode = NewLabel(grpParams, "lblTCPPortCode", N_("TCP порт (код):"), seTCPPortCode);
-    lblTCPPortReal = NewLabel(grpParams, "lblTCPPortReal", N_("TCP порт:"), edtTCPPortReal);
+    seTCPPortCode = vcl::NewSpin(grpParams, "seTCPPortCode", {.Min = 0, .Max = 255});
+    lblTCPPortCode = vcl::AddRow(params, N_("TCP порт (код):"), seTCPPortCode, "lblTCPPortCode");
+    edtTCPPortReal = vcl::NewEdit(grpParams, "edtTCPPortReal", {.ReadOnly = true});
+    lblTCPPortReal = vcl::AddRow(params, N_("TCP порт:"), edtTCPPortReal, "lblTCPPortReal");
 
-    auto* grid = new QGridLayout(grpParams);
-    grid->addWidget(NewLabel(grpParams, "lblCOMNumber", N_("Порт:"), cbCOMNumber), 0, 0);
-    grid->addWidget(cbCOMNumber, 0, 1);
-    grid->addWidget(NewLabel(grpParams, "lblBaudRate", N_("Скорость:"), cbBaudRate), 1, 0);
-    grid->addWidget(cbBaudRate, 1, 1);
-    grid->addWidget(NewLabel(grpParams, "lblTimeout", N_("Таймаут:"), seTimeout), 2, 0);
-    grid->addWidget(seTimeout, 2, 1);
-    grid->addWidget(NewLabel(grpParams, "lblPortNumber", N_("Интерфейс:"), cbPortNumber), 3, 0);
-    grid->addWidget(cbPortNumber, 3, 1);
-    grid->addWidget(lblTCPPortCode, 4, 0);
-    grid->addWidget(seTCPPortCode, 4, 1);
-    grid->addWidget(lblTCPPortReal, 5, 0);
-    grid->addWidget(edtTCPPortReal, 5, 1);
-    grid->setColumnStretch(1, 1);
-
-    chkConnected = new QCheckBox(N_("Устройство подключено"), this);
-    chkConnected->setObjectName("chkConnected");
+    auto* wait = new QFormLayout;
+    chkConnected = vcl::NewCheck(this, "chkConnected", N_("Устройство подключено"));
     // Never restored, so starting the program never connects.
     vcl::SetTag(chkConnected, vcl::kSkipSettingsTag);
-    seConnectionTimeout = NewSpin(this, "seConnectionTimeout");
+    wait->addRow(chkConnected);
+    seConnectionTimeout = vcl::NewSpin(this, "seConnectionTimeout");
+    vcl::AddRow(wait, N_("Таймаут ожидания:"), seConnectionTimeout, "lblConnectionTimeout");
 
-    btnConnect = NewButton(this, "btnConnect", N_("Установить связь"));
-    btnDisconnect = NewButton(this, "btnDisconnect", N_("Разорвать связь"));
-    btnGetExchangeParam = NewButton(this, "btnGetExchangeParam", N_("Получить параметры"));
-    btnSetExchangeParam = NewButton(this, "btnSetExchangeParam", N_("Установить параметры"));
-    btnWaitConnection = NewButton(this, "btnWaitConnection", N_("Ожидать подключения"));
-    btnWaitForPrinting = NewButton(this, "btnWaitForPrinting", N_("Ожидать завершения печати"));
-    btnWaitForCheckClose = NewButton(this, "btnWaitForCheckClose", N_("Ожидать закрытия чека"));
-
-    auto* wait = new QGridLayout;
-    wait->addWidget(chkConnected, 0, 0, 1, 2);
-    wait->addWidget(NewLabel(this, "lblConnectionTimeout", N_("Таймаут ожидания:"), seConnectionTimeout), 1, 0);
-    wait->addWidget(seConnectionTimeout, 1, 1);
-    wait->setColumnStretch(1, 1);
+    using THandler = void (TfmConnection::*)();
+    vcl::TButtonColumn buttons(this);
+    buttons.AddRows<THandler>(
+        {
+            {"btnConnect", N_("Установить связь"), &TfmConnection::btnConnectClick},
+            {"btnDisconnect", N_("Разорвать связь"), &TfmConnection::btnDisconnectClick},
+            {"btnGetExchangeParam", N_("Получить параметры"), &TfmConnection::btnGetExchangeParamClick},
+            {"btnSetExchangeParam", N_("Установить параметры"), &TfmConnection::btnSetExchangeParamClick},
+            {"btnWaitConnection", N_("Ожидать подключения"), &TfmConnection::btnWaitConnectionClick},
+            {"btnWaitForPrinting", N_("Ожидать завершения печати"), &TfmConnection::btnWaitForPrintingClick},
+            {"btnWaitForCheckClose", N_("Ожидать закрытия чека"), &TfmConnection::btnWaitForCheckCloseClick},
+        },
+        [this](THandler handler) { (this->*handler)(); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(grpParams);
     left->addLayout(wait);
     left->addStretch();
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {btnConnect, btnDisconnect, btnGetExchangeParam, btnSetExchangeParam, btnWaitConnection,
-                           btnWaitForPrinting, btnWaitForCheckClose})
-        buttons->addWidget(b);
-    buttons->addStretch();
-
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.Layout());
 
-    vcl::Connect(btnConnect, &QPushButton::clicked, this, &TfmConnection::btnConnectClick);
-    vcl::Connect(btnDisconnect, &QPushButton::clicked, this, &TfmConnection::btnDisconnectClick);
-    vcl::Connect(btnGetExchangeParam, &QPushButton::clicked, this, &TfmConnection::btnGetExchangeParamClick);
-    vcl::Connect(btnSetExchangeParam, &QPushButton::clicked, this, &TfmConnection::btnSetExchangeParamClick);
-    vcl::Connect(btnWaitConnection, &QPushButton::clicked, this, &TfmConnection::btnWaitConnectionClick);
-    vcl::Connect(btnWaitForPrinting, &QPushButton::clicked, this, &TfmConnection::btnWaitForPrintingClick);
-    vcl::Connect(btnWaitForCheckClose, &QPushButton::clicked, this, &TfmConnection::btnWaitForCheckCloseClick);
     vcl::Connect(chkConnected, &QCheckBox::clicked, this, &TfmConnection::chkConnectedClick);
-    vcl::Connect(cbPortNumber, &QComboBox::activated, this, &TfmConnection::cbPortNumberChange);
+    vcl::Connect(cbPortNumber, &QComboBox::currentIndexChanged, this, &TfmConnection::ApplyInterfaceRule);
 }
 
-void TfmConnection::Initialize()
+void TfmConnection::FormCreate()
 {
     cbCOMNumber->clear();
     for (int i = 1; i <= PortCount; ++i)
         cbCOMNumber->addItem(QStringLiteral("COM%1").arg(i));
     cbCOMNumber->setCurrentIndex(0);
 
-    cbPortNumber->clear();
-    cbPortNumber->addItem(GetRes("RS-232"), 0);
-    cbPortNumber->addItem(GetRes("Bluetooth"), 1);
-    cbPortNumber->addItem(GetRes("USB"), 2);
-    cbPortNumber->addItem(GetRes("WiFi"), 3);
-    cbPortNumber->addItem(GetRes("TCP socket"), TCPSocketInterface);
+    vcl::FillCodes(cbPortNumber, {{GetRes("RS-232"), 0},
+                                  {GetRes("Bluetooth"), 1},
+                                  {GetRes("USB"), 2},
+                                  {GetRes("WiFi"), 3},
+                                  {GetRes("TCP socket"), TCPSocketInterface}});
     cbPortNumber->setCurrentIndex(0);
     ApplyInterfaceRule();
-}
-
-void TfmConnection::showEvent(QShowEvent* event)
-{
-    TPage::showEvent(event);
-    // A window restored from the task bar shows its pages again; what the
-    // user typed stays.
-    if (event->spontaneous())
-        return;
-    vcl::Guard([this] {
-        if (DriverExists())
-            ShowDriverValues();
-    });
 }
 
 void TfmConnection::ShowDriverValues()
@@ -200,26 +126,29 @@ int TfmConnection::TCPPortToSet(TDriver& Driver) const
 
 void TfmConnection::UpdatePage()
 {
+    if (!DriverExists())
+        return;
+    ShowDriverValues();
+    ShowConnected();
+}
+
+void TfmConnection::ShowConnected()
+{
     if (DriverExists())
         chkConnected->setChecked(Driver().Connected());
 }
 
 int TfmConnection::SelectedInterface() const
 {
-    return cbPortNumber->currentData().toInt();
+    return vcl::SelectedCode(cbPortNumber);
 }
 
 void TfmConnection::ApplyInterfaceRule()
 {
-    const bool tcp = cbPortNumber->currentIndex() >= 0 && SelectedInterface() == TCPSocketInterface;
+    const bool tcp = SelectedInterface() == TCPSocketInterface;
     for (QWidget* w : {static_cast<QWidget*>(lblTCPPortCode), static_cast<QWidget*>(seTCPPortCode),
                        static_cast<QWidget*>(lblTCPPortReal), static_cast<QWidget*>(edtTCPPortReal)})
         w->setEnabled(tcp);
-}
-
-void TfmConnection::cbPortNumberChange()
-{
-    ApplyInterfaceRule();
 }
 
 void TfmConnection::btnConnectClick()
@@ -232,14 +161,14 @@ void TfmConnection::btnConnectClick()
     d.setTCPPort(TCPPortToSet(d));
     d.Connect();
     ShowTCPPort(d.TCPPort());
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::btnDisconnectClick()
 {
     TPageAction action(this);
     Driver().Disconnect();
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::btnGetExchangeParamClick()
@@ -252,7 +181,7 @@ void TfmConnection::btnGetExchangeParamClick()
         cbBaudRate->setCurrentIndex(d.BaudRate());
         ShowTCPPort(d.TCPPort());
     }
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::btnSetExchangeParamClick()
@@ -265,7 +194,7 @@ void TfmConnection::btnSetExchangeParamClick()
     d.setPortNumber(SelectedInterface());
     d.SetExchangeParam();
     ShowTCPPort(d.TCPPort());
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::btnWaitConnectionClick()
@@ -273,7 +202,7 @@ void TfmConnection::btnWaitConnectionClick()
     TPageAction action(this);
     Driver().setConnectionTimeout(seConnectionTimeout->value());
     Driver().WaitConnection();
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::btnWaitForPrintingClick()
@@ -281,7 +210,7 @@ void TfmConnection::btnWaitForPrintingClick()
     TPageAction action(this);
     Driver().setConnectionTimeout(seConnectionTimeout->value());
     Driver().WaitForPrinting();
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::btnWaitForCheckCloseClick()
@@ -289,7 +218,7 @@ void TfmConnection::btnWaitForCheckCloseClick()
     TPageAction action(this);
     Driver().setConnectionTimeout(seConnectionTimeout->value());
     Driver().WaitForCheckClose();
-    UpdatePage();
+    ShowConnected();
 }
 
 void TfmConnection::chkConnectedClick()
@@ -301,11 +230,11 @@ void TfmConnection::chkConnectedClick()
         // The box keeps showing the driver's state, not the click; the
         // first error is the one shown.
         try {
-            UpdatePage();
+            ShowConnected();
         } catch (...) {
         }
         throw;
     }
     // A connection that failed unticks the box again.
-    UpdatePage();
+    ShowConnected();
 }

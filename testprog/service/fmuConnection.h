@@ -10,11 +10,8 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QShowEvent;
 class QSpinBox;
 class TDriver;
 
@@ -23,13 +20,11 @@ class TfmConnection : public TPage {
 public:
     explicit TfmConnection(QWidget* AOwner = nullptr);
 
-    // Fills the port and interface lists, selects the first interface and
-    // applies the interface rule.
-    void Initialize() override;
-    // Shows the driver's Connected, when the driver exists.
+    // Shows the driver's values and its Connected, when the driver exists
+    // (the page never creates it only to show it). A window restored from
+    // the task bar is not refreshed: what the user typed stays.
     void UpdatePage() override;
 
-    QGroupBox* grpParams;
     QComboBox* cbCOMNumber;
     QComboBox* cbBaudRate;
     QSpinBox* seTimeout;
@@ -40,18 +35,11 @@ public:
     QLineEdit* edtTCPPortReal;
     QCheckBox* chkConnected;
     QSpinBox* seConnectionTimeout;
-    QPushButton* btnConnect;
-    QPushButton* btnDisconnect;
-    QPushButton* btnGetExchangeParam;
-    QPushButton* btnSetExchangeParam;
-    QPushButton* btnWaitConnection;
-    QPushButton* btnWaitForPrinting;
-    QPushButton* btnWaitForCheckClose;
 
 protected:
-    // Each time the page becomes visible it shows the driver's values, when
-    // the driver exists (the page never creates it only to show it).
-    void showEvent(QShowEvent* event) override;
+    // Fills the port and interface lists, selects the first interface and
+    // applies the interface rule.
+    void FormCreate() override;
 
 private:
     void btnConnectClick();
@@ -62,10 +50,12 @@ private:
     void btnWaitForPrintingClick();
     void btnWaitForCheckCloseClick();
     void chkConnectedClick();
-    void cbPortNumberChange();
 
     void ShowDriverValues();
-    // The TCP fields are for the TCP socket interface only.
+    // The box shows the driver's Connected, when the driver exists.
+    void ShowConnected();
+    // The TCP fields are for the TCP socket interface only; the rule
+    // follows every change of the list, a restored selection too.
     void ApplyInterfaceRule();
     int SelectedInterface() const;
     // The driver's port and its code.

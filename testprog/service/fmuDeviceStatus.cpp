@@ -3,60 +3,23 @@
 #include "foundation/untDriver.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/RtlQt.h"
-#include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/PrinterTypes.h"
 #include "testprog/frame/untReport.h"
 #include "testprog/frame/untUtil.h"
 
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cstdint>
 
 namespace {
 
-constexpr int ValueWidth = 26;
-constexpr int YesNoWidth = 33;
+constexpr TReportWriter::TWidths Widths{.Value = 26, .YesNo = 33};
 constexpr int ModelParamWidth = 44;
 constexpr int VersionWidth = 14;
 constexpr int ModelWithKeyUpdate = 254;
-
-QString Num(int Value)
-{
-    return QString::number(Value);
-}
-
-// Upper-case hex digits, at least Digits of them; a negative value as its
-// 32-bit pattern.
-QString Hex(int Value, int Digits)
-{
-    return QString::fromStdString(IntToHex(static_cast<uint32_t>(Value), Digits));
-}
-
-// "%.4xh, %d"
-QString HexAndDec(int Value, int Digits)
-{
-    return Hex(Value, Digits) + QStringLiteral("h, ") + Num(Value);
-}
-
-QString NumAndText(int Value, const QString& Text)
-{
-    return Num(Value) + QStringLiteral(", ") + Text;
-}
-
-void AddValue(TReportWriter& Report, const QString& Label, const QString& Value)
-{
-    Report.AddNamed(ValueWidth, Label, Value);
-}
-
-void AddYesNo(TReportWriter& Report, const QString& Label, bool Value)
-{
-    Report.AddNamed(YesNoWidth, Label, BoolToYesNo(Value));
-}
 
 // A model parameter's value as the report shows it.
 QString ParamValueToStr(const com::OleVariant& Value)
@@ -64,21 +27,14 @@ QString ParamValueToStr(const com::OleVariant& Value)
     switch (Value.Type()) {
     case com::VarType::Empty: return QString();
     case com::VarType::Bool: return BoolToYesNo(Value.AsBool());
-    case com::VarType::Int: return Num(Value.AsInt());
+    case com::VarType::Int: return TReportWriter::Num(Value.AsInt());
     case com::VarType::Int64: return QString::number(Value.AsInt64());
-    case com::VarType::Double: return QLocale().toString(Value.AsDouble());
-    case com::VarType::Currency: return rtl::FormatFixed(Value.AsCurrency().ToDouble(), 2);
-    case com::VarType::Date: return rtl::DateTimeToStr(Value.AsDate());
+    case com::VarType::Double: return TReportWriter::Number(Value.AsDouble());
+    case com::VarType::Currency: return TReportWriter::Fixed(Value.AsCurrency().ToDouble(), 2);
+    case com::VarType::Date: return TReportWriter::DateTime(Value.AsDate());
     case com::VarType::String: return QString::fromStdString(Value.AsString());
     }
     return QString();
-}
-
-QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption)
-{
-    auto* button = new QPushButton(Caption, Parent);
-    button->setObjectName(QString::fromLatin1(Name));
-    return button;
 }
 
 } // namespace
@@ -118,111 +74,93 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget* AOwner) : TPage(AOwner)
 {
     setWindowTitle(N_("Запросы"));
 
-    Memo = new QPlainTextEdit(this);
-    Memo->setObjectName("Memo");
-    Memo->setReadOnly(true);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The reports line up by characters.
-    Memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-
-    btnEcrStatus = NewButton(this, "btnEcrStatus", N_("Длинный запрос"));
-    btnShortEcrStatus = NewButton(this, "btnShortEcrStatus", N_("Краткий запрос"));
-    btnDeviceMetrics = NewButton(this, "btnDeviceMetrics", N_("Параметры устройства"));
-    btnResetPrinter = NewButton(this, "btnResetPrinter", N_("Сбросить состояние"));
-    btnGetModelParams = NewButton(this, "btnGetModelParams", N_("Параметры модели"));
-    btnDriverVersion = NewButton(this, "btnDriverVersion", N_("Версия драйвера"));
-    btnTables = NewButton(this, "btnTables", N_("Таблицы..."));
-    btnErrorList = NewButton(this, "btnErrorList", N_("Описания ошибок"));
-    btnSerial = NewButton(this, "btnSerial", N_("Заводской номер"));
-
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {btnEcrStatus, btnShortEcrStatus, btnDeviceMetrics, btnResetPrinter, btnGetModelParams,
-                           btnDriverVersion, btnTables, btnErrorList, btnSerial})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    Memo = vcl::NewReportMemo(this, "Memo");
+    using THandler = void (TfmDeviceStatus::*)();
+    vcl::TButtonColumn buttons(this);
+    buttons.AddRows<THandler>(
+        {
+            {"btnEcrStatus", N_("Длинный запрос"), &TfmDeviceStatus::btnEcrStatusClick},
+            {"btnShortEcrStatus", N_("Краткий запрос"), &TfmDeviceStatus::btnShortEcrStatusClick},
+            {"btnDeviceMetrics", N_("Параметры устройства"), &TfmDeviceStatus::btnDeviceMetricsClick},
+            {"btnResetPrinter", N_("Сбросить состояние"), &TfmDeviceStatus::btnResetPrinterClick},
+            {"btnGetModelParams", N_("Параметры модели"), &TfmDeviceStatus::btnGetModelParamsClick},
+            {"btnDriverVersion", N_("Версия драйвера"), &TfmDeviceStatus::btnDriverVersionClick},
+            {"btnTables", N_("Таблицы..."), &TfmDeviceStatus::btnTablesClick},
+            {"btnErrorList", N_("Описания ошибок"), &TfmDeviceStatus::btnErrorListClick},
+            {"btnSerial", N_("Заводской номер"), &TfmDeviceStatus::btnSerialClick},
+        },
+        [this](THandler handler) { (this->*handler)(); });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(Memo, 1);
-    layout->addLayout(buttons);
-
-    vcl::Connect(btnEcrStatus, &QPushButton::clicked, this, &TfmDeviceStatus::btnEcrStatusClick);
-    vcl::Connect(btnShortEcrStatus, &QPushButton::clicked, this, &TfmDeviceStatus::btnShortEcrStatusClick);
-    vcl::Connect(btnDeviceMetrics, &QPushButton::clicked, this, &TfmDeviceStatus::btnDeviceMetricsClick);
-    vcl::Connect(btnResetPrinter, &QPushButton::clicked, this, &TfmDeviceStatus::btnResetPrinterClick);
-    vcl::Connect(btnGetModelParams, &QPushButton::clicked, this, &TfmDeviceStatus::btnGetModelParamsClick);
-    vcl::Connect(btnDriverVersion, &QPushButton::clicked, this, &TfmDeviceStatus::btnDriverVersionClick);
-    vcl::Connect(btnTables, &QPushButton::clicked, this, &TfmDeviceStatus::btnTablesClick);
-    vcl::Connect(btnErrorList, &QPushButton::clicked, this, &TfmDeviceStatus::btnErrorListClick);
-    vcl::Connect(btnSerial, &QPushButton::clicked, this, &TfmDeviceStatus::btnSerialClick);
+    layout->addLayout(buttons.Layout());
 }
 
 void TfmDeviceStatus::btnEcrStatusClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     if (d.GetECRStatus() != 0)
         return;
 
     report.AddTitle(GetRes(" Запрос состояния:"));
     report.Add(GetRes(" Режим: "));
-    report.Add(QStringLiteral("  ") + NumAndText(d.ECRMode(), d.ECRModeDescription()));
+    report.Add(QStringLiteral("  ") + report.NumAndText(d.ECRMode(), d.ECRModeDescription()));
     report.AddSeparator();
-    AddValue(report, GetRes("Версия ПО"), d.ECRSoftVersion());
-    AddValue(report, GetRes("Сборка ПО"), Num(d.ECRBuild()));
-    AddValue(report, GetRes("Дата ПО"), rtl::DateToStr(d.ECRSoftDate()));
+    report.AddValue(GetRes("Версия ПО"), d.ECRSoftVersion());
+    report.AddValue(GetRes("Сборка ПО"), report.Num(d.ECRBuild()));
+    report.AddValue(GetRes("Дата ПО"), report.Date(d.ECRSoftDate()));
 
     const bool hasFN = d.CapFN();
     if (!hasFN) {
         report.AddSeparator();
-        AddValue(report, GetRes("Версия ПО ФП"), d.FMSoftVersion());
-        AddValue(report, GetRes("Сборка ПО ФП"), Num(d.FMBuild()));
-        AddValue(report, GetRes("Дата ПО ФП"), rtl::DateToStr(d.FMSoftDate()));
+        report.AddValue(GetRes("Версия ПО ФП"), d.FMSoftVersion());
+        report.AddValue(GetRes("Сборка ПО ФП"), report.Num(d.FMBuild()));
+        report.AddValue(GetRes("Дата ПО ФП"), report.Date(d.FMSoftDate()));
     }
     report.AddSeparator();
-    AddValue(report, GetRes("Подрежим"), NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
-    AddValue(report, GetRes("Статус режима"), Num(d.ECRModeStatus()));
-    AddValue(report, GetRes("Номер ККМ в зале"), Num(d.LogicalNumber()));
-    AddValue(report, GetRes("Номер документа"), Num(d.OpenDocumentNumber()));
+    report.AddValue(GetRes("Подрежим"), report.NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
+    report.AddValue(GetRes("Статус режима"), report.Num(d.ECRModeStatus()));
+    report.AddValue(GetRes("Номер ККМ в зале"), report.Num(d.LogicalNumber()));
+    report.AddValue(GetRes("Номер документа"), report.Num(d.OpenDocumentNumber()));
     const int port = d.PortNumber();
-    AddValue(report, GetRes("Интерфейс подключения"), NumAndText(port, PortNumberToStr(port)));
+    report.AddValue(GetRes("Интерфейс подключения"), report.NumAndText(port, PortNumberToStr(port)));
     if (!hasFN) {
-        AddValue(report, GetRes("Количество фискализаций"), Num(d.RegistrationNumber()));
-        AddValue(report, GetRes("Осталось фискализаций"), Num(d.FreeRegistration()));
+        report.AddValue(GetRes("Количество фискализаций"), report.Num(d.RegistrationNumber()));
+        report.AddValue(GetRes("Осталось фискализаций"), report.Num(d.FreeRegistration()));
     }
-    AddValue(report, GetRes("Последняя закрытая смена"), Num(d.SessionNumber()));
+    report.AddValue(GetRes("Последняя закрытая смена"), report.Num(d.SessionNumber()));
     if (!hasFN)
-        AddValue(report, GetRes("Свободных записей в ФП"), Num(d.FreeRecordInFM()));
-    AddValue(report, GetRes("Дата"), rtl::DateToStr(d.Date()));
-    AddValue(report, GetRes("Время"), rtl::TimeToStr(d.Time()));
-    AddValue(report, GetRes("Заводской номер"), GetSerialNumber(d.SerialNumber()));
-    AddValue(report, GetRes("ИНН"), GetINN(d.INN()));
+        report.AddValue(GetRes("Свободных записей в ФП"), report.Num(d.FreeRecordInFM()));
+    report.AddValue(GetRes("Дата"), report.Date(d.Date()));
+    report.AddValue(GetRes("Время"), report.Time(d.Time()));
+    report.AddValue(GetRes("Заводской номер"), GetSerialNumber(d.SerialNumber()));
+    report.AddValue(GetRes("ИНН"), GetINN(d.INN()));
 
     AddDeviceFlags(report, hasFN);
 
     if (!hasFN) {
         report.AddSeparator();
         const int fmFlags = d.FMFlags();
-        AddValue(report, GetRes("Флаги ФП"), HexAndDec(fmFlags, 2));
+        report.AddValue(GetRes("Флаги ФП"), report.HexAndDec(fmFlags, 2));
         report.AddSeparator();
-        AddYesNo(report, GetRes("24 часа в ФП кончились"), d.IsFM24HoursOver());
-        AddYesNo(report, GetRes("Смена в ФП открыта"), d.IsFMSessionOpen());
-        AddYesNo(report, GetRes("Последняя запись в ФП повреждена"), d.IsLastFMRecordCorrupted());
-        AddYesNo(report, GetRes("Батарея ФП заряжена более 80 %"), !d.IsBatteryLow());
-        AddYesNo(report, GetRes("Переполнение ФП"), d.FMOverflow());
-        AddYesNo(report, GetRes("ФП2 есть"), d.FM2IsPresent());
-        AddYesNo(report, GetRes("ФП1 есть"), d.FM1IsPresent());
+        report.AddYesNo(GetRes("24 часа в ФП кончились"), d.IsFM24HoursOver());
+        report.AddYesNo(GetRes("Смена в ФП открыта"), d.IsFMSessionOpen());
+        report.AddYesNo(GetRes("Последняя запись в ФП повреждена"), d.IsLastFMRecordCorrupted());
+        report.AddYesNo(GetRes("Батарея ФП заряжена более 80 %"), !d.IsBatteryLow());
+        report.AddYesNo(GetRes("Переполнение ФП"), d.FMOverflow());
+        report.AddYesNo(GetRes("ФП2 есть"), d.FM2IsPresent());
+        report.AddYesNo(GetRes("ФП1 есть"), d.FM1IsPresent());
     }
     if (d.CapCashCore()) {
         report.AddSeparator();
-        AddYesNo(report, GetRes("Режим АСПД"), d.IsASPDMode());
-        AddYesNo(report, GetRes("Блокировка ККТ по неверному паролю НИ"), d.IsBlockedByWrongTaxPassword());
+        report.AddYesNo(GetRes("Режим АСПД"), d.IsASPDMode());
+        report.AddYesNo(GetRes("Блокировка ККТ по неверному паролю НИ"), d.IsBlockedByWrongTaxPassword());
         if (!hasFN) {
-            AddYesNo(report, GetRes("Повреждены 3 или более записей"), d.IsCorruptedFMRecords());
-            AddYesNo(report, GetRes("Повреждена запись фискализации"), d.IsCorruptedFiscalizationInfo());
-            AddValue(report, GetRes("Тип последней записи ФП"),
+            report.AddYesNo(GetRes("Повреждены 3 или более записей"), d.IsCorruptedFMRecords());
+            report.AddYesNo(GetRes("Повреждена запись фискализации"), d.IsCorruptedFiscalizationInfo());
+            report.AddValue(GetRes("Тип последней записи ФП"),
                      d.LastFMRecordType() == 0 ? GetRes("Фиск./активиз. ЭКЛЗ") : GetRes("Сменный итог"));
         }
     }
@@ -234,32 +172,32 @@ void TfmDeviceStatus::btnEcrStatusClick()
 void TfmDeviceStatus::btnShortEcrStatusClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     if (d.GetShortECRStatus() != 0)
         return;
 
     report.AddTitle(GetRes(" Краткий запрос состояния:"));
     report.Add(GetRes(" Режим: "));
-    report.Add(QStringLiteral(" ") + NumAndText(d.ECRMode(), d.ECRModeDescription()));
+    report.Add(QStringLiteral(" ") + report.NumAndText(d.ECRMode(), d.ECRModeDescription()));
     report.AddSeparator();
-    AddValue(report, GetRes("Подрежим"), NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
-    AddValue(report, GetRes("Статус режима"), Num(d.ECRModeStatus()));
-    AddValue(report, GetRes("Количество операций в чеке"), Num(d.QuantityOfOperations()));
-    AddValue(report, GetRes("Напряжение батареи, В"), rtl::FormatFixed(d.BatteryVoltage(), 2));
-    AddValue(report, GetRes("Напряжение источника, В"), rtl::FormatFixed(d.PowerSourceVoltage(), 2));
-    AddValue(report, GetRes("Предыдущий режим ККТ"), Num(d.PreviousECRMode()));
-    AddValue(report, GetRes("Температура ТПГ"), Num(d.PrinterHeadTemperature()));
+    report.AddValue(GetRes("Подрежим"), report.NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
+    report.AddValue(GetRes("Статус режима"), report.Num(d.ECRModeStatus()));
+    report.AddValue(GetRes("Количество операций в чеке"), report.Num(d.QuantityOfOperations()));
+    report.AddValue(GetRes("Напряжение батареи, В"), report.Fixed(d.BatteryVoltage(), 2));
+    report.AddValue(GetRes("Напряжение источника, В"), report.Fixed(d.PowerSourceVoltage(), 2));
+    report.AddValue(GetRes("Предыдущий режим ККТ"), report.Num(d.PreviousECRMode()));
+    report.AddValue(GetRes("Температура ТПГ"), report.Num(d.PrinterHeadTemperature()));
     if (d.GetModelID() == ModelWithKeyUpdate) {
         const int result = d.UpdateKeysResultCode();
         const int status = d.UpdateKeysStatus();
-        AddValue(report, GetRes("Код ошибки при обновлении ключей"),
-                 NumAndText(result, UpdateKeysResultToStr(result, status)));
-        AddValue(report, GetRes("Статус обновления ключей"), NumAndText(status, UpdateKeysStatusToStr(status)));
-        AddValue(report, GetRes("Кол-во обновленных ключей"), QString::number(static_cast<uint32_t>(status) >> 2));
+        report.AddValue(GetRes("Код ошибки при обновлении ключей"),
+                 TReportWriter::NumAndText(result, UpdateKeysResultToStr(result, status)));
+        report.AddValue(GetRes("Статус обновления ключей"), report.NumAndText(status, UpdateKeysStatusToStr(status)));
+        report.AddValue(GetRes("Кол-во обновленных ключей"), QString::number(static_cast<uint32_t>(status) >> 2));
     }
     if (d.CapLastPrintResult())
-        AddValue(report, GetRes("Результат последней печати"), Num(d.LastPrintResult()));
+        report.AddValue(GetRes("Результат последней печати"), report.Num(d.LastPrintResult()));
     AddDeviceFlags(report, d.CapFN());
     report.AddSeparator();
 }
@@ -268,31 +206,31 @@ void TfmDeviceStatus::AddDeviceFlags(TReportWriter& Report, bool HasFN)
 {
     TDriver& d = Driver();
     Report.AddSeparator();
-    AddValue(Report, GetRes("Флаги") + QLatin1Char(' ') + GetRes("кассовой техники"), HexAndDec(d.ECRFlags(), 4));
+    Report.AddValue(GetRes("Флаги") + QLatin1Char(' ') + GetRes("кассовой техники"), Report.HexAndDec(d.ECRFlags(), 4));
     Report.AddSeparator();
-    AddYesNo(Report, GetRes("Увеличенная точность количества"), d.QuantityPointPosition());
-    AddYesNo(Report, GetRes("Бумага на выходе из накопителя"), d.PresenterOut());
-    AddYesNo(Report, GetRes("Бумага на входе в накопитель"), d.PresenterIn());
+    Report.AddYesNo(GetRes("Увеличенная точность количества"), d.QuantityPointPosition());
+    Report.AddYesNo(GetRes("Бумага на выходе из накопителя"), d.PresenterOut());
+    Report.AddYesNo(GetRes("Бумага на входе в накопитель"), d.PresenterIn());
     if (!HasFN)
-        AddYesNo(Report, GetRes("ЭКЛЗ почти заполнена"), d.IsEKLZOverflow());
-    AddYesNo(Report, GetRes("Денежный ящик открыт"), d.IsDrawerOpen());
-    AddYesNo(Report, GetRes("Крышка корпуса поднята"), d.LidPositionSensor());
-    AddYesNo(Report, GetRes("Рычаг термоголовки чека опущен"), d.ReceiptRibbonLever());
-    AddYesNo(Report, GetRes("Рычаг термоголовки журнала опущен"), d.JournalRibbonLever());
-    AddYesNo(Report, GetRes("Оптический датчик чека"), d.ReceiptRibbonOpticalSensor());
-    AddYesNo(Report, GetRes("Оптический датчик журнала"), d.JournalRibbonOpticalSensor());
+        Report.AddYesNo(GetRes("ЭКЛЗ почти заполнена"), d.IsEKLZOverflow());
+    Report.AddYesNo(GetRes("Денежный ящик открыт"), d.IsDrawerOpen());
+    Report.AddYesNo(GetRes("Крышка корпуса поднята"), d.LidPositionSensor());
+    Report.AddYesNo(GetRes("Рычаг термоголовки чека опущен"), d.ReceiptRibbonLever());
+    Report.AddYesNo(GetRes("Рычаг термоголовки журнала опущен"), d.JournalRibbonLever());
+    Report.AddYesNo(GetRes("Оптический датчик чека"), d.ReceiptRibbonOpticalSensor());
+    Report.AddYesNo(GetRes("Оптический датчик журнала"), d.JournalRibbonOpticalSensor());
     if (!HasFN)
-        AddYesNo(Report, GetRes("ЭКЛЗ есть"), d.EKLZIsPresent());
-    AddYesNo(Report, GetRes("2 знака после запятой в цене"), d.PointPosition());
-    AddYesNo(Report, GetRes("Нижний датчик ПД"), d.SlipDocumentIsPresent());
-    AddYesNo(Report, GetRes("Верхний датчик ПД"), d.SlipDocumentIsMoving());
-    AddYesNo(Report, GetRes("Рулон чековой ленты"), d.ReceiptRibbonIsPresent());
-    AddYesNo(Report, GetRes("Рулон контрольной ленты"), d.JournalRibbonIsPresent());
+        Report.AddYesNo(GetRes("ЭКЛЗ есть"), d.EKLZIsPresent());
+    Report.AddYesNo(GetRes("2 знака после запятой в цене"), d.PointPosition());
+    Report.AddYesNo(GetRes("Нижний датчик ПД"), d.SlipDocumentIsPresent());
+    Report.AddYesNo(GetRes("Верхний датчик ПД"), d.SlipDocumentIsMoving());
+    Report.AddYesNo(GetRes("Рулон чековой ленты"), d.ReceiptRibbonIsPresent());
+    Report.AddYesNo(GetRes("Рулон контрольной ленты"), d.JournalRibbonIsPresent());
 }
 
 void TfmDeviceStatus::AddSKNOStatus(TReportWriter& Report, int Status)
 {
-    Report.Add(GetRes("Статус СКНО:") + QStringLiteral(" ") + Hex(Status, 4) + QLatin1Char('h'));
+    Report.Add(GetRes("Статус СКНО:") + QStringLiteral(" ") + Report.Hex(Status, 4) + QLatin1Char('h'));
     const QString labels[] = {
         GetRes("Занят"),
         GetRes("СКЗИ"),
@@ -315,18 +253,18 @@ void TfmDeviceStatus::AddSKNOStatus(TReportWriter& Report, int Status)
 void TfmDeviceStatus::btnDeviceMetricsClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     if (d.GetDeviceMetrics() != 0)
         return;
     report.AddTitle(GetRes(" Параметры принтера:"));
-    report.Add(GetRes(" Кодовая страница    : ") + NumAndText(d.UCodePage(), d.UCodePageText()));
+    report.Add(GetRes(" Кодовая страница    : ") + report.NumAndText(d.UCodePage(), d.UCodePageText()));
     report.Add(GetRes(" Описание устройства : ") + d.UDescription());
-    report.Add(GetRes(" Версия протокола    : ") + Num(d.UMajorProtocolVersion()));
-    report.Add(GetRes(" Подверсия протокола : ") + Num(d.UMinorProtocolVersion()));
-    report.Add(GetRes(" Тип устройства      : ") + Num(d.UMajorType()));
-    report.Add(GetRes(" Подтип устройства   : ") + Num(d.UMinorType()));
-    report.Add(GetRes(" Модель устройства   : ") + Num(d.UModel()));
+    report.Add(GetRes(" Версия протокола    : ") + report.Num(d.UMajorProtocolVersion()));
+    report.Add(GetRes(" Подверсия протокола : ") + report.Num(d.UMinorProtocolVersion()));
+    report.Add(GetRes(" Тип устройства      : ") + report.Num(d.UMajorType()));
+    report.Add(GetRes(" Подтип устройства   : ") + report.Num(d.UMinorType()));
+    report.Add(GetRes(" Модель устройства   : ") + report.Num(d.UModel()));
 }
 
 void TfmDeviceStatus::btnResetPrinterClick()
@@ -338,7 +276,7 @@ void TfmDeviceStatus::btnResetPrinterClick()
 void TfmDeviceStatus::btnGetModelParamsClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     if (d.GetDeviceMetrics() != 0)
         return;
@@ -358,13 +296,13 @@ void TfmDeviceStatus::btnGetModelParamsClick()
 void TfmDeviceStatus::btnDriverVersionClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     report.AddTitle(GetRes(" Версия драйвера:"));
-    report.AddNamed(VersionWidth, GetRes("Версия"), Num(d.DriverMajorVersion()));
-    report.AddNamed(VersionWidth, GetRes("Подверсия"), Num(d.DriverMinorVersion()));
-    report.AddNamed(VersionWidth, GetRes("Релиз"), Num(d.DriverRelease()));
-    report.AddNamed(VersionWidth, GetRes("Сборка"), Num(d.DriverBuild()));
+    report.AddNamed(VersionWidth, GetRes("Версия"), report.Num(d.DriverMajorVersion()));
+    report.AddNamed(VersionWidth, GetRes("Подверсия"), report.Num(d.DriverMinorVersion()));
+    report.AddNamed(VersionWidth, GetRes("Релиз"), report.Num(d.DriverRelease()));
+    report.AddNamed(VersionWidth, GetRes("Сборка"), report.Num(d.DriverBuild()));
     report.AddNamed(VersionWidth, GetRes("Полная версия"), d.DriverVersion());
 }
 
@@ -379,7 +317,7 @@ void TfmDeviceStatus::btnTablesClick()
 void TfmDeviceStatus::btnErrorListClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     if (d.GetDeviceMetrics() != 0)
         return;
@@ -388,18 +326,18 @@ void TfmDeviceStatus::btnErrorListClick()
         d.setErrorCode(code);
         if (d.ReadErrorDescription() != 0)
             break;
-        report.Add(QStringLiteral(" %1: %2").arg(Hex(code, 2), d.ErrorDescription()));
+        report.Add(QStringLiteral(" %1: %2").arg(report.Hex(code, 2), d.ErrorDescription()));
     }
 }
 
 void TfmDeviceStatus::btnSerialClick()
 {
     TPageAction action(this);
-    TReportWriter report(Memo);
+    TReportWriter report(Memo, Widths);
     TDriver& d = Driver();
     // A failed read delivers no number: the report would show the one the
     // driver held from before, perhaps another register's.
     if (d.ReadSerialNumber() != 0)
         return;
-    AddValue(report, GetRes("Заводской номер"), GetSerialNumber(d.SerialNumber()));
+    report.AddValue(GetRes("Заводской номер"), GetSerialNumber(d.SerialNumber()));
 }

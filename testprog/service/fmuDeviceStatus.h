@@ -7,7 +7,6 @@
 #include "testprog/frame/untPages.h"
 
 class QPlainTextEdit;
-class QPushButton;
 class TReportWriter;
 
 class TfmDeviceStatus : public TPage {
@@ -16,15 +15,6 @@ public:
     explicit TfmDeviceStatus(QWidget* AOwner = nullptr);
 
     QPlainTextEdit* Memo;
-    QPushButton* btnEcrStatus;
-    QPushButton* btnShortEcrStatus;
-    QPushButton* btnDeviceMetrics;
-    QPushButton* btnResetPrinter;
-    QPushButton* btnGetModelParams;
-    QPushButton* btnDriverVersion;
-    QPushButton* btnTables;
-    QPushButton* btnErrorList;
-    QPushButton* btnSerial;
 
 private:
     void btnEcrStatusClick();

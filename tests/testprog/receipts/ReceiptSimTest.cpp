@@ -52,7 +52,7 @@ protected:
         FDialogs.reset();
     }
     void Type(const char* edit, const QString& text) { FPage->findChild<QLineEdit*>(edit)->setText(text); }
-    void Click(QPushButton* button) { button->click(); }
+    void Click(const char* button) { FPage->findChild<QPushButton*>(button)->click(); }
 
     QTemporaryDir FConfig;
     std::optional<ScopedEnv> FEnv;
@@ -65,11 +65,11 @@ protected:
 TEST_F(ReceiptSimTest, OpenSellPayWithAnExtraTypeAndClose)
 {
     TfmReceipt& page = *FPage;
-    Click(page.btnOpenCheck);
+    Click("btnOpenCheck");
     Type("edtQuantity", "2");
     Type("edtPrice", "99,90");
-    Click(page.btnSale);
-    Click(page.btnCheckSubTotal);
+    Click("btnSale");
+    Click("btnCheckSubTotal");
     EXPECT_EQ(page.edtCheckSubTotal->text(), "199.80");
 
     FDialogs->AnswerModal([](QWidget& window) {
@@ -78,13 +78,13 @@ TEST_F(ReceiptSimTest, OpenSellPayWithAnExtraTypeAndClose)
         dialog.btnOk->click();
         return dialog.GetModalResult();
     });
-    Click(page.btnExPayments);
+    Click("btnExPayments");
     Type("edtSumm1", "150");
-    Click(page.btnCloseCheckEx);
+    Click("btnCloseCheckEx");
     EXPECT_EQ(page.edtChange->text(), "50.20");
 
     // Nothing is open any more: the register refuses, the change goes.
-    Click(page.btnCloseCheck);
+    Click("btnCloseCheck");
     EXPECT_EQ(page.edtChange->text(), "");
     EXPECT_EQ(FStatus, QStringList({"(0) Ошибок нет", "(0) Ошибок нет", "(0) Ошибок нет", "(0) Ошибок нет",
                                     "(115) Команда не поддерживается в этом режиме"}));
