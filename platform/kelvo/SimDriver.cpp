@@ -40,7 +40,6 @@ void SimDriver::Install()
     InstallDevice(*this);
     InstallStatus(*this);
     InstallFiscal(*this);
-    InstallRegisters(*this);
     InstallDocuments(*this);
     InstallModelParams(*this);
     InstallTables(*this);
@@ -49,6 +48,7 @@ void SimDriver::Install()
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);
+    InstallSession(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)
