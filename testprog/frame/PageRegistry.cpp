@@ -34,6 +34,7 @@
 // TfmTestMultiReceipt
 // 05 Отчеты
 // TfmReports
+#include "testprog/receipts/fmuReports.h"
 // 06 Печать текста
 // TfmPrintText
 // TfmPrintHeader
@@ -128,6 +129,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Отчеты"), true, {
             // TfmReports "Отчеты"
+            PageClass<TfmReports>,
         }},
         {N_("Печать текста"), true, {
             // TfmPrintText "Текст"
