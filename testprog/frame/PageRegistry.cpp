@@ -54,8 +54,11 @@
 // 08 Параметры устройства
 // TfmTable
 // TfmTotalizers
+#include "testprog/receipts/fmuTotalizers.h"
 // TfmCashTotalizer
+#include "testprog/receipts/fmuCashTotalizer.h"
 // TfmWorkTotalizer
+#include "testprog/receipts/fmuWorkTotalizer.h"
 // TfmFont
 // TfmWares
 // TfmLoader
@@ -152,8 +155,11 @@ std::vector<TPageGroup> PageRegistry()
         {N_("Параметры устройства"), true, {
             // TfmTable "Таблицы"
             // TfmTotalizers "Регистры"
+            PageClass<TfmTotalizers>,
             // TfmCashTotalizer "Денежные регистры"
+            PageClass<TfmCashTotalizer>,
             // TfmWorkTotalizer "Операционные регистры"
+            PageClass<TfmWorkTotalizer>,
             // TfmFont "Шрифты"
             // TfmWares "Товары"
             // TfmLoader "Загрузчик"
