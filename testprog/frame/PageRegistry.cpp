@@ -31,6 +31,7 @@
 // TfmReceipt
 #include "testprog/receipts/fmuReceipt.h"
 // TfmTestReceipt
+#include "testprog/receipts/fmuTestReceipt.h"
 // TfmTestMultiReceipt
 // 05 Отчеты
 // TfmReports
@@ -72,6 +73,7 @@
 // TfmResetSettings
 // TfmReadDump
 // TfmCashDrawer
+#include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
 // TfmTaxOfficer
 // TfmTaxOfficer2
@@ -128,6 +130,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmReceipt "Регистрация (устаревш.)"
             PageClass<TfmReceipt>,
             // TfmTestReceipt "Тестовый чек"
+            PageClass<TfmTestReceipt>,
             // TfmTestMultiReceipt "Тестовые чеки"
         }},
         {N_("Отчеты"), true, {
@@ -174,6 +177,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmResetSettings "Обнуление"
             // TfmReadDump "Дамп"
             // TfmCashDrawer "Денежный ящик"
+            PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
             // TfmTaxOfficer "НИ"
             // TfmTaxOfficer2 "НИ 2"

@@ -2,11 +2,14 @@
 // through a session: open it, sell, take the X and Z reports, and read the
 // registers before and after the Z report.
 
+#include "testprog/receipts/fmuCashDrawer.h"
 #include "testprog/receipts/fmuCashTotalizer.h"
 #include "testprog/receipts/fmuReports.h"
+#include "testprog/receipts/fmuTestReceipt.h"
 #include "testprog/receipts/fmuWorkTotalizer.h"
 
 #include "foundation/untDriver.h"
+#include "platform/kelvo/SimDriver.h"
 #include "testprog/frame/LangUtils.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
@@ -16,6 +19,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +37,7 @@ protected:
         QLocale::setDefault(QLocale::c());
         FDialogs.emplace();
         FEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
+        FRuntimeEnv.emplace("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit().constData());
         ClearLanguageCache();
         FreeDriver();
         PageNotifier()->OnChange = [this](TPageNotifier*, TChangeType change) {
@@ -46,6 +51,7 @@ protected:
         FreeDriver();
         ClearLanguageCache();
         FDialogs.reset();
+        FRuntimeEnv.reset();
         QLocale::setDefault(FLocale);
     }
     template <class T>
@@ -66,6 +72,8 @@ protected:
     QLocale FLocale;
     QTemporaryDir FConfig;
     std::optional<ScopedEnv> FEnv;
+    QTemporaryDir FRuntime;
+    std::optional<ScopedEnv> FRuntimeEnv;
     RecordingReporter FReporter;
     std::optional<ScriptedDialogs> FDialogs;
     QList<int> FResults;
@@ -106,6 +114,28 @@ TEST_F(ReportsSimTest, SaleXAndZReportsThenTheRegisters)
     EXPECT_EQ(reports->memResult->toPlainText().split('\n').size(), 4);
     // The operation dumps end at the register's end code, which the status panel shows.
     EXPECT_EQ(FResults, QList<int>({0, 0, 51, 0, 0, 51, 0, 0}));
+    EXPECT_TRUE(FReporter.Messages.isEmpty());
+}
+
+TEST_F(ReportsSimTest, TestReceiptPrintsAndTheDrawerOpens)
+{
+    auto receipt = Make<TfmTestReceipt>();
+    auto drawer = Make<TfmCashDrawer>();
+    Click(*receipt, "btnTestReceipt");
+    EXPECT_EQ(Driver().ECRMode(), 2);   // closed, in the session it opened
+    Click(*drawer, "btnOpenDrawer");
+    drawer->seDrawer->setValue(1);
+    Click(*drawer, "btnOpenDrawer");
+    EXPECT_EQ(FResults, QList<int>({0, 0, 0}));
+
+    // Another program holds the port: the run stops at once.
+    kelvo::SimDriver other{kelvo::SimScript()};
+    ASSERT_FALSE(other.PutProperty(kelvo::prop::ComNumber, int32_t{Driver().ComNumber()}).Failed());
+    com::OleVariant result;
+    ASSERT_FALSE(other.Invoke(kelvo::method::LockPort, {}, result).Failed());
+    ASSERT_EQ(result.AsInt(), 0);
+    Click(*receipt, "btnTestReceipt");
+    EXPECT_EQ(FResults.last(), 75);
     EXPECT_TRUE(FReporter.Messages.isEmpty());
 }
 
