@@ -312,21 +312,27 @@ void FollowReceipts(SimDriver& sim, const SessionModel& model)
 
 void InstallConfiguredModel(SimDriver& sim)
 {
-    // KELVO_SIMMODELID=254 plays the register that reports key updates.
-    auto model = [](SimDriver& s) {
+    // Read once, when the driver object is made: KELVO_SIMMODELID=254 plays
+    // the register that reports key updates.
+    if (const std::optional<int> id = ConfigInt("SimModelID")) {
+        auto model = [id = *id](SimDriver& s) {
+            PropertyBag& p = s.Props();
+            if (p.Int(prop::ModelParamNumber) == ModelIdParam)
+                p.Set(prop::ModelParamValue, int32_t{id});
+            return code::Ok;
+        };
+        sim.Extend(method::ReadModelParamValue, model);
+        sim.Extend(method::ReadModelParam, model);
+    }
+    const std::optional<int> result = ConfigInt("SimUpdateKeysResultCode");
+    const std::optional<int> status = ConfigInt("SimUpdateKeysStatus");
+    if (!result && !status)
+        return;
+    auto keys = [result, status](SimDriver& s) {
         PropertyBag& p = s.Props();
-        if (p.Int(prop::ModelParamNumber) == ModelIdParam)
-            if (std::optional<int> id = ConfigInt("SimModelID"))
-                p.Set(prop::ModelParamValue, int32_t{*id});
-        return code::Ok;
-    };
-    sim.Extend(method::ReadModelParamValue, model);
-    sim.Extend(method::ReadModelParam, model);
-    auto keys = [](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        if (std::optional<int> result = ConfigInt("SimUpdateKeysResultCode"))
+        if (result)
             p.Set(prop::UpdateKeysResultCode, int32_t{*result});
-        if (std::optional<int> status = ConfigInt("SimUpdateKeysStatus"))
+        if (status)
             p.Set(prop::UpdateKeysStatus, int32_t{*status});
         return code::Ok;
     };

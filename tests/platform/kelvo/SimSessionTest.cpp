@@ -137,13 +137,27 @@ TEST(SimSession, CalculationStateReportCountsUnconfirmedDocuments)
     EXPECT_EQ(sim.Props().Int(prop::DocumentCount), count + 1);   // the report itself
 }
 
-TEST(SimSession, ModelIdentifierFromConfiguration)
+TEST(SimSession, ModelIdentifierAndKeyUpdateFromConfiguration)
 {
+    {
+        SimDriver sim{SimScript()};
+        Put(sim, prop::ModelParamNumber, int32_t{32});
+        ASSERT_EQ(Call(sim, method::ReadModelParamValue), 0);
+        EXPECT_EQ(sim.Props().Value(prop::ModelParamValue).AsInt(), 16);
+    }
     ScopedEnv model("KELVO_SIMMODELID", "254");
+    ScopedEnv result("KELVO_SIMUPDATEKEYSRESULTCODE", "0");
+    ScopedEnv status("KELVO_SIMUPDATEKEYSSTATUS", "13");
     SimDriver sim{SimScript()};
     Put(sim, prop::ModelParamNumber, int32_t{32});
     ASSERT_EQ(Call(sim, method::ReadModelParamValue), 0);
     EXPECT_EQ(sim.Props().Value(prop::ModelParamValue).AsInt(), 254);
+    Put(sim, prop::ModelParamNumber, int32_t{71});
+    ASSERT_EQ(Call(sim, method::ReadModelParamValue), 0);
+    EXPECT_TRUE(sim.Props().Value(prop::ModelParamValue).AsBool());   // other parameters stay
+    ASSERT_EQ(Call(sim, method::GetShortECRStatus), 0);
+    EXPECT_EQ(sim.Props().Int(prop::UpdateKeysResultCode), 0);
+    EXPECT_EQ(sim.Props().Int(prop::UpdateKeysStatus), 13);
 }
 
 class SimPortLock : public ::testing::Test {

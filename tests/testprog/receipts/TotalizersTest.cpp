@@ -197,7 +197,8 @@ TEST_F(WorkTotalizerTest, StopDuringTheDumpKeepsTheLinesRead)
         if (reg == 20) {
             stopWasEnabled = Page().btnStop->isEnabled();
             readWasEnabled = Control<QPushButton>("btnReadAll")->isEnabled();
-            Page().btnStop->click();
+            // The click waits in the event queue: the dump sees it after this register.
+            QMetaObject::invokeMethod(Page().btnStop, &QPushButton::click, Qt::QueuedConnection);
         }
         d.Set("ContentsOfOperationRegister", 1).Set("NameOperationReg", "Регистр " + std::to_string(reg));
         return 0;
