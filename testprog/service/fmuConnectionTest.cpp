@@ -51,8 +51,8 @@ struct TfmConnectionTest::TState {
 
     // Set on the GUI thread while no run goes on.
     TClock Clock = SteadyTicks;
-    bool StopOnError = false;
-    uint32_t TickCount = 0;
+    std::atomic<bool> StopOnError{false};
+    std::atomic<uint32_t> TickCount{0};
     // The check boxes as the worker reads them each round.
     std::atomic<bool> CheckFM{false};
     std::atomic<bool> UseShortStatus{false};

@@ -40,8 +40,8 @@ QString GetRandomStr()
 // Shared by the page and its worker.
 struct TfmTest::TState {
     // Set on the GUI thread while no run goes on.
-    int TotalCount = 0;
-    bool StopOnError = false;
+    std::atomic<int> TotalCount{0};
+    std::atomic<bool> StopOnError{false};
     // Read by the timer.
     std::atomic<int> RepCount{0};
     std::atomic<int> ErrCount{0};
@@ -56,6 +56,13 @@ struct TfmTest::TState {
     {
         std::lock_guard guard(Lock);
         return FResultDescription;
+    }
+    // A run stopped before its first call shows no error of the run before.
+    void ClearResult()
+    {
+        std::lock_guard guard(Lock);
+        FResultCode = 0;
+        FResultDescription.clear();
     }
     // Records one call's result; true when the run ends on it.
     bool Record(int Code, const QString& Description)
@@ -182,6 +189,7 @@ void TfmTest::btnStartClick()
     lblError->clear();
     FState->StopOnError = chkStopOnError->isChecked();
     FState->ErrCount = 0;
+    FState->ClearResult();
     FJob.Start();
 }
 

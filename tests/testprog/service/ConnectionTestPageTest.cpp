@@ -170,8 +170,13 @@ TEST_F(ConnectionTestPageTest, PrintTestStopsAtTheFailingLineAndStillCuts)
 
 TEST_F(ConnectionTestPageTest, PrintTestDuringARunIsNotInterleavedAndKeepsTheRunsControls)
 {
+    std::atomic<int> queries{0};
+    Script().OnCall("GetDeviceMetrics", [&queries](ScriptedDriver&) {
+        ++queries;
+        return 0;
+    });
     Click("btnStart");
-    ASSERT_TRUE(WaitUntil([this] { return Script().Calls("GetDeviceMetrics") > 0; }));
+    ASSERT_TRUE(WaitUntil([&queries] { return queries > 0; }));
     Click("btnTestConnect");
     EXPECT_FALSE(Control("btnStart")->isEnabled());
     EXPECT_TRUE(Control("btnStop")->isEnabled());

@@ -101,6 +101,20 @@ TEST_F(StressTestPageTest, StopOnErrorEndsAtTheThirdLine)
     EXPECT_TRUE(AtRest());
 }
 
+TEST_F(StressTestPageTest, ErrorOfTheRunBeforeIsNotShownAgain)
+{
+    Script().Results("PrintString", {6});
+    SetChecked("chkStopOnError", true);
+    Click("btnStart");
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_NE(Text("lblError"), "");
+    // Stopped at once: perhaps no call at all.
+    Click("btnStart");
+    Click("btnStop");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Text("lblError"), "");
+}
+
 TEST_F(StressTestPageTest, StopDuringPrintingStillCutsAndOpensButDoesNotCancel)
 {
     StopOnCall("PrintString", 2);
