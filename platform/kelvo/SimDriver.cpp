@@ -61,7 +61,6 @@ void SimDriver::Install()
     InstallDevice(*this);
     InstallStatus(*this);
     InstallFiscal(*this);
-    InstallRegisters(*this);
     InstallDocuments(*this);
     InstallModelParams(*this);
     InstallTables(*this);
@@ -71,6 +70,7 @@ void SimDriver::Install()
     InstallErrorTexts(*this);
     InstallExchange(*this);
     InstallRegistration(*this);
+    InstallSession(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

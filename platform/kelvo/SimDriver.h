@@ -94,7 +94,6 @@ void InstallConnection(SimDriver& sim);
 void InstallDevice(SimDriver& sim);
 void InstallStatus(SimDriver& sim);
 void InstallFiscal(SimDriver& sim);
-void InstallRegisters(SimDriver& sim);
 void InstallDocuments(SimDriver& sim);
 void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
@@ -104,5 +103,8 @@ void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);
 void InstallRegistration(SimDriver& sim);
+// The session, its reports and registers, the port lock (after the receipts,
+// whose steps it follows).
+void InstallSession(SimDriver& sim);
 
 } // namespace kelvo

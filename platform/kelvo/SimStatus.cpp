@@ -129,16 +129,7 @@ void InstallStatus(SimDriver& sim)
 
     sim.Handle(method::GetECRStatus, ReadStatus);
     sim.Handle(method::GetShortECRStatus, ReadStatus);
-    sim.Handle(method::OpenSession, [](SimDriver& s) {
-        OpenSessionIfClosed(s.Props());
-        return code::Ok;
-    });
-    sim.Handle(method::PrintReportWithCleaning, [](SimDriver& s) {
-        PropertyBag& q = s.Props();
-        SetMode(q, mode::SessionClosed);
-        q.Set(prop::FNSessionState, int32_t{0});
-        return code::Ok;
-    });
+    // Opening and closing the session are SimSession's.
     // The receipt operations of the older protocol are SimReceipt's.
     sim.Handle(method::FNCloseCheckEx, CloseDocument);
 }

@@ -31,9 +31,11 @@
 // TfmReceipt
 #include "testprog/receipts/fmuReceipt.h"
 // TfmTestReceipt
+#include "testprog/receipts/fmuTestReceipt.h"
 // TfmTestMultiReceipt
 // 05 Отчеты
 // TfmReports
+#include "testprog/receipts/fmuReports.h"
 // 06 Печать текста
 // TfmPrintText
 // TfmPrintHeader
@@ -53,8 +55,11 @@
 // 08 Параметры устройства
 // TfmTable
 // TfmTotalizers
+#include "testprog/receipts/fmuTotalizers.h"
 // TfmCashTotalizer
+#include "testprog/receipts/fmuCashTotalizer.h"
 // TfmWorkTotalizer
+#include "testprog/receipts/fmuWorkTotalizer.h"
 // TfmFont
 // TfmWares
 // TfmLoader
@@ -68,6 +73,7 @@
 // TfmResetSettings
 // TfmReadDump
 // TfmCashDrawer
+#include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
 // TfmTaxOfficer
 // TfmTaxOfficer2
@@ -124,10 +130,12 @@ std::vector<TPageGroup> PageRegistry()
             // TfmReceipt "Регистрация (устаревш.)"
             PageClass<TfmReceipt>,
             // TfmTestReceipt "Тестовый чек"
+            PageClass<TfmTestReceipt>,
             // TfmTestMultiReceipt "Тестовые чеки"
         }},
         {N_("Отчеты"), true, {
             // TfmReports "Отчеты"
+            PageClass<TfmReports>,
         }},
         {N_("Печать текста"), true, {
             // TfmPrintText "Текст"
@@ -150,8 +158,11 @@ std::vector<TPageGroup> PageRegistry()
         {N_("Параметры устройства"), true, {
             // TfmTable "Таблицы"
             // TfmTotalizers "Регистры"
+            PageClass<TfmTotalizers>,
             // TfmCashTotalizer "Денежные регистры"
+            PageClass<TfmCashTotalizer>,
             // TfmWorkTotalizer "Операционные регистры"
+            PageClass<TfmWorkTotalizer>,
             // TfmFont "Шрифты"
             // TfmWares "Товары"
             // TfmLoader "Загрузчик"
@@ -166,6 +177,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmResetSettings "Обнуление"
             // TfmReadDump "Дамп"
             // TfmCashDrawer "Денежный ящик"
+            PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
             // TfmTaxOfficer "НИ"
             // TfmTaxOfficer2 "НИ 2"

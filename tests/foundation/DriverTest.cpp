@@ -132,6 +132,15 @@ int Expected(std::string_view method)
                                     "CloseCheckWithKPK", "Discount"})
         if (method == closed) return 115;
     if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
+    // The excise operation opened a sale receipt, which stays open: the
+    // reports, the session's opening and the copy cannot be made meanwhile.
+    for (std::string_view report : {"FNBuildCalculationStateReport", "OpenSession", "PrintCashierReport",
+                                    "PrintDepartmentReport", "PrintHourlyReport", "PrintOperationReg",
+                                    "PrintReportWithCleaning", "PrintReportWithoutCleaning", "PrintTaxReport",
+                                    "PrintWareReport", "PrintZReportFromBuffer", "PrintZReportInBuffer",
+                                    "RepeatDocument", "ReturnBuy"})
+        if (method == report) return 74;
+    if (method == "Storno") return 95;   // more than the receipt holds
     if (method == "StornoCharge") return 140;
     if (method == "StornoDiscount") return 141;
     // The FN takes no registration in an open session (60), and neither tags

@@ -109,7 +109,7 @@ TEST(SimDriver, ReadingsEndWithTheirEndCodes)
 {
     kelvo::SimDriver sim{kelvo::SimScript()};
     using namespace kelvo;
-    EXPECT_EQ(CountUntilEnd(sim, method::GetOperationReg, 51, prop::RegisterNumber), 256);
+    EXPECT_EQ(CountUntilEnd(sim, method::GetOperationReg, 51, prop::RegisterNumber), 212);
     ASSERT_FALSE(sim.PutProperty(prop::RowNumber, int32_t{1}).Failed());
     ASSERT_FALSE(sim.PutProperty(prop::FieldNumber, int32_t{1}).Failed());
     EXPECT_EQ(CountUntilEnd(sim, method::ReadTable, 93, prop::TableNumber, 1), 24);
