@@ -78,6 +78,7 @@
 // 11 Прочее
 // TfmExtendedService
 // TfmConnectionTest
+#include "testprog/service/fmuConnectionTest.h"
 // TfmLogicDevice
 // TfmFindDevice
 // TfmPrintServer
@@ -87,6 +88,7 @@
 // TfmCommand
 // TfmCashCore
 // TfmTest
+#include "testprog/service/fmuTest.h"
 // TfmConnection
 #include "testprog/service/fmuConnection.h"
 // 12 Lindrex
@@ -176,6 +178,7 @@ std::vector<TPageGroup> PageRegistry()
         {N_("Прочее"), true, {
             // TfmExtendedService "Расширенное"
             // TfmConnectionTest "Проверка связи"
+            PageClass<TfmConnectionTest>,
             // TfmLogicDevice "ЛУ"
             // TfmFindDevice "Поиск устройства"
             // TfmPrintServer "Сервер печати"
@@ -185,6 +188,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCommand "Команда"
             // TfmCashCore "CashCore"
             // TfmTest "Тест"
+            PageClass<TfmTest>,
             // TfmConnection "Связь"
             PageClass<TfmConnection>,
         }},

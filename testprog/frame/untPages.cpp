@@ -134,7 +134,7 @@ bool TPages::ValidIndex(int Index) const
     return Index >= 0 && Index < Count();
 }
 
-TPageAction::TPageAction(TBaseForm* Form) : FForm(Form)
+TPageAction::TPageAction(TBaseForm* Form) : FSession(TDriverSession::ExistingDriver()), FForm(Form)
 {
     Form->EnableButtons(false);
 }

@@ -14,6 +14,7 @@
 // go into a scope guard declared before the action, so it runs after it.
 
 #include "testprog/frame/BaseForm.h"
+#include "testprog/frame/DriverSession.h"
 
 #include <QList>
 #include <QPointer>
@@ -128,6 +129,10 @@ private:
 // The page action road as a scope: the constructor disables the form's
 // buttons (after the start notice), the destructor enables them again (after
 // the stop notice) on every way out, before an error that passes is shown.
+// While the driver object exists the scope holds its session lock from
+// before the start notice to after the stop notice, so the handler's
+// sequence and the status panel's reads of its result never interleave
+// with a worker's calls.
 class TPageAction {
 public:
     explicit TPageAction(TBaseForm* Form);
@@ -136,9 +141,13 @@ public:
     TPageAction& operator=(const TPageAction&) = delete;
 
     // For a worker page: the scope leaves the buttons disabled; the page
-    // calls EnableButtons(true) in its completion step.
+    // calls EnableButtons(true) in its completion step. The session lock is
+    // still held to the end of the scope.
     void Release();
+    // The form whose buttons the scope gives back; nullptr once released.
+    TBaseForm* Form() const { return FForm; }
 
 private:
+    TDriverSession FSession;
     QPointer<TBaseForm> FForm;
 };

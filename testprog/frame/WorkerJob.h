@@ -1,0 +1,134 @@
+#pragma once
+// The worker-page scaffold: a page's loop run on a worker thread.
+//
+//   FJob.OnExecute = [state = FState](TWorkerRun& Run) {   // worker thread
+//       while (!Run.Stopped()) {
+//           const int code = Run.Sequence([](TDriver& d) { return d.GetShortECRStatus(); });
+//           state->Count(code);                            // atomics or a lock
+//       }
+//   };
+//   FJob.OnDisplay = [this] { ShowCounters(); };            // timer, GUI thread
+//   FJob.OnFinished = [this] { FJob.Driver().Disconnect(); }; // GUI thread
+//   FJob.SetStartControls({btnStart}, {btnStop});
+//   ...
+//   FJob.Start();                 // in the start button's handler
+//
+// The run holds a driver reference of its own, so freeing the shared object
+// does not free it under the loop. The loop takes the object's session lock
+// for each driver sequence only (Run.Sequence), never while waiting for the
+// GUI thread, and reaches the page only through what it captured: never the
+// page or its widgets (the page may be gone while the loop ends).
+//
+// Whatever way the loop ends, its completion is queued to the GUI thread:
+// the display once more, OnFinished under the session lock, the start
+// controls given back (and the page's buttons, when the run took over an
+// action), then the loop's error, shown once (EAbort silent). A completion
+// that arrives after the job is gone is dropped. Stop is answered at the
+// loop's next test, after the call in progress. Freeing the job (with its
+// page) or closing the page's window stops the run; freeing joins it,
+// waiting at most the join bound.
+
+#include "foundation/untDriver.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <utility>
+
+class QWidget;
+class TBaseForm;
+class TNotifyThread;
+class TPageAction;
+
+// What the loop sees of its run, on the worker thread.
+class TWorkerRun {
+public:
+    TWorkerRun(std::shared_ptr<TDriver> Driver, std::shared_ptr<std::atomic<bool>> StopFlag)
+        : FDriver(std::move(Driver)), FStopFlag(std::move(StopFlag))
+    {
+    }
+
+    // Stop was asked for (the loop tests it between driver sequences).
+    bool Stopped() const { return FStopFlag->load(); }
+    // The run's own driver object.
+    TDriver& Driver() const { return *FDriver; }
+    // One driver sequence (sets, a call, reads) under the session lock.
+    template <class Func>
+    decltype(auto) Sequence(Func&& Body) const
+    {
+        const TKelvo::TSessionLock lock = FDriver->SessionLock();
+        return std::forward<Func>(Body)(*FDriver);
+    }
+
+private:
+    std::shared_ptr<TDriver> FDriver;
+    std::shared_ptr<std::atomic<bool>> FStopFlag;
+};
+
+class TWorkerJob : public QObject {
+    Q_OBJECT
+public:
+    using TLoop = std::function<void(TWorkerRun& Run)>;
+
+    // The job of Page (its window's close stops the run); the display timer
+    // ticks every 300 ms while a run goes on.
+    explicit TWorkerJob(QWidget* Page);
+    // Stops the run and joins it within the join bound.
+    ~TWorkerJob() override;
+
+    // Set before Start. The loop runs on the worker; the others on the GUI
+    // thread, inside the guard.
+    TLoop OnExecute;
+    std::function<void()> OnDisplay;
+    std::function<void()> OnFinished;
+
+    // Disabled while a run goes on / enabled only then; switched at Start
+    // and given back at the end.
+    void SetStartControls(QList<QWidget*> Idle, QList<QWidget*> Running);
+    // Shows the start controls as the job's state is (after something else,
+    // EnableButtons, switched them).
+    void ShowControls();
+    void SetDisplayInterval(int Msec);
+    // How long freeing the job waits for the loop's call in progress; a run
+    // that takes longer is left to end on its own.
+    void SetJoinBound(int Msec) { FJoinBound = Msec; }
+
+    // Takes the driver reference (a creation error goes to the caller and
+    // nothing starts), frees the previous run and starts the loop. With an
+    // action, the page's buttons stay disabled until the completion.
+    void Start(TPageAction* Action = nullptr);
+    // The run ends after the call in progress; any thread may ask.
+    void Stop();
+    // From Start to the end of the completion.
+    bool Running() const { return FRunning; }
+    bool StopRequested() const { return FStopFlag && FStopFlag->load(); }
+    // The driver of the current or last run; Start must have run.
+    TDriver& Driver() const;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void Finish(TNotifyThread* Sender);
+    // Waits at most the join bound; a run still going then is let go.
+    void Join();
+    void SwitchControls(bool Running);
+
+    QPointer<QWidget> FPage;
+    QPointer<QObject> FWatched;
+    QTimer FTimer;
+    std::unique_ptr<TNotifyThread> FThread;
+    std::shared_ptr<TDriver> FDriver;
+    std::shared_ptr<std::atomic<bool>> FStopFlag;
+    QList<QPointer<QWidget>> FIdleControls;
+    QList<QPointer<QWidget>> FRunningControls;
+    // The form whose buttons a released action left disabled.
+    QPointer<TBaseForm> FReleasedForm;
+    bool FRunning = false;
+    int FJoinBound = 10000;
+};
