@@ -1,6 +1,7 @@
 #include "testprog/frame/DriverSession.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -11,14 +12,31 @@ std::vector<TDriverSession*>& Sessions()
     return sessions;
 }
 
+std::atomic<int> gWaiting{0};
+
 } // namespace
 
 TDriverSession::TDriverSession(std::shared_ptr<TDriver> Driver) : FDriver(std::move(Driver))
 {
     if (!FDriver)
         return;
-    FLock = FDriver->SessionLock();
+    Lock();
     Sessions().push_back(this);
+}
+
+bool TDriverSession::GuiWaiting()
+{
+    return gWaiting.load(std::memory_order_relaxed) > 0;
+}
+
+void TDriverSession::Lock()
+{
+    ++gWaiting;
+    if (FLock.mutex())
+        FLock.lock();
+    else
+        FLock = FDriver->SessionLock();
+    --gWaiting;
 }
 
 std::shared_ptr<TDriver> TDriverSession::ExistingDriver()
@@ -52,5 +70,5 @@ TDriverSession::TPause::~TPause()
 {
     // Taken back oldest first, the order they were taken in.
     for (auto it = FPaused.rbegin(); it != FPaused.rend(); ++it)
-        (*it)->FLock.lock();
+        (*it)->Lock();
 }

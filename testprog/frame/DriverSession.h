@@ -27,6 +27,11 @@ public:
     // The object whose lock is held; null when none is.
     TDriver* Driver() const { return FDriver.get(); }
 
+    // The GUI thread is waiting for a session: a worker about to take the
+    // lock again lets it have it first (a mutex does not queue its waiters,
+    // and a loop that takes it back at once would keep the window frozen).
+    static bool GuiWaiting();
+
     // Every session this thread holds lets its lock go until the pause ends.
     class TPause {
     public:
@@ -40,6 +45,8 @@ public:
     };
 
 private:
+    void Lock();
+
     std::shared_ptr<TDriver> FDriver;
     TKelvo::TSessionLock FLock;
 };

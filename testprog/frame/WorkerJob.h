@@ -29,6 +29,7 @@
 // waiting at most the join bound.
 
 #include "foundation/untDriver.h"
+#include "testprog/frame/DriverSession.h"
 
 #include <QList>
 #include <QObject>
@@ -38,6 +39,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <utility>
 
 class QWidget;
@@ -57,10 +59,13 @@ public:
     bool Stopped() const { return FStopFlag->load(); }
     // The run's own driver object.
     TDriver& Driver() const { return *FDriver; }
-    // One driver sequence (sets, a call, reads) under the session lock.
+    // One driver sequence (sets, a call, reads) under the session lock;
+    // the GUI thread waiting for it goes first.
     template <class Func>
     decltype(auto) Sequence(Func&& Body) const
     {
+        while (TDriverSession::GuiWaiting())
+            std::this_thread::yield();
         const TKelvo::TSessionLock lock = FDriver->SessionLock();
         return std::forward<Func>(Body)(*FDriver);
     }
