@@ -11,6 +11,7 @@
 // TfmDeviceStatus
 #include "testprog/service/fmuDeviceStatus.h"
 // TfmFullStatus
+#include "testprog/service/fmuFullStatus.h"
 // 02 ФН сервис
 // TfmFN
 // TfmFNFiscalization
@@ -101,6 +102,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmDeviceStatus "Запросы"
             PageClass<TfmDeviceStatus>,
             // TfmFullStatus "Полное состояние"
+            PageClass<TfmFullStatus>,
         }},
         {N_("ФН сервис"), true, {
             // TfmFN "Состояние ФН"
