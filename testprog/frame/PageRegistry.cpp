@@ -86,6 +86,7 @@
 // TfmCashControl
 // TfmPresenter
 // TfmIBMPrinter
+#include "testprog/service/fmuIBMPrinter.h"
 // TfmCommand
 // TfmCashCore
 // TfmTest
@@ -187,6 +188,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashControl "CashControl"
             // TfmPresenter "Презентер"
             // TfmIBMPrinter "Принтер IBM"
+            PageClass<TfmIBMPrinter>,
             // TfmCommand "Команда"
             // TfmCashCore "CashCore"
             // TfmTest "Тест"
