@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,18 @@ TEST_F(StatusPagesSimTest, FullStatusReportsEveryTableAndRegister)
     // Title and separator, the registers, the closing separator.
     EXPECT_EQ(memo.size() - operation, 2 + 256 + 1);
     EXPECT_EQ(memo.last(), SeparatorLine(52));
+    EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
+}
+
+TEST_F(StatusPagesSimTest, ClosingTheProgramDuringTheReportEndsItFirst)
+{
+    fm->show();
+    // Closed from the event loop, as the user would, while the report runs.
+    QTimer::singleShot(0, fm.get(), [this] { fm->close(); });
+    Click(fullStatus, "btnFullEcrStatus");
+    EXPECT_EQ(Lines(fullStatus->Memo).last(), "<Прервано пользователем>");
+    EXPECT_TRUE(fullStatus->findChild<QPushButton*>("btnFullEcrStatus")->isEnabled());
+    fm.reset();   // as the program does after its message loop
     EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
 }
 
