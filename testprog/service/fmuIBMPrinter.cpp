@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTextCursor>
 
 #include <array>
 
@@ -58,6 +59,16 @@ std::array<int, StatusByteCount> StatusBytes(TDriver& d)
 QString TwoDigits(int Value)
 {
     return QStringLiteral("%1").arg(Value & 0xFF, 2, 10, QLatin1Char('0'));
+}
+
+// The memo is drawn once the report is written, from its start.
+[[nodiscard]] auto SuspendUpdates(QPlainTextEdit* Memo)
+{
+    Memo->setUpdatesEnabled(false);
+    return qScopeGuard([Memo] {
+        Memo->setUpdatesEnabled(true);
+        Memo->moveCursor(QTextCursor::Start);
+    });
 }
 
 } // namespace
@@ -143,8 +154,7 @@ void TfmIBMPrinter::btnLongStatusClick()
     TDriver& d = Driver();
     if (d.GetIBMStatus() != 0)
         return;
-    Memo->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { Memo->setUpdatesEnabled(true); });
+    const auto resume = SuspendUpdates(Memo);
 
     AddLine(QString::number(d.OperatorNumber()), GetRes("Номер оператора"));
     AddLine(TReportWriter::Date(d.Date()), GetRes("Текущая дата"));
@@ -181,8 +191,7 @@ void TfmIBMPrinter::btnShortStatusClick()
     TDriver& d = Driver();
     if (d.GetShortIBMStatus() != 0)
         return;
-    Memo->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { Memo->setUpdatesEnabled(true); });
+    const auto resume = SuspendUpdates(Memo);
 
     Memo->appendPlainText(QStringLiteral("%1: %2").arg(GetRes("Номер оператора"), QString::number(d.OperatorNumber())));
     AddStatusBytes();

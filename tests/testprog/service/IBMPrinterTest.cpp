@@ -90,6 +90,7 @@ TEST_F(IBMPrinterTest, LongStatusInOrder)
     EXPECT_EQ(memo.last(), Sep);
     EXPECT_EQ(memo.count("1.0 [ ] Command complete"), 1);
     EXPECT_EQ(memo.count("3.7 [ ] Command complete"), 1);
+    EXPECT_EQ(Control<QPlainTextEdit>("Memo")->textCursor().position(), 0);
 }
 
 TEST_F(IBMPrinterTest, ShortStatus)
