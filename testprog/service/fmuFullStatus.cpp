@@ -55,6 +55,10 @@ private:
         FLoop.Step();
         TPage::Check(ResultCode);
     }
+    // " Режим: ", the mode and its text, a separator.
+    void AddMode();
+    // The sub-mode and the mode's status.
+    void AddAdvancedMode();
     void AddFlags(bool HasFN);
     int WalkTables();
 
@@ -62,6 +66,20 @@ private:
     TReportWriter& FReport;
     TDriver& d;
 };
+
+void TFullReport::AddMode()
+{
+    FReport.Add(GetRes(" Режим: "));
+    FReport.Add(QLatin1Char(' ') + TReportWriter::NumAndText(d.ECRMode(), d.ECRModeDescription()));
+    FReport.AddSeparator();
+}
+
+void TFullReport::AddAdvancedMode()
+{
+    FReport.AddValue(GetRes("Подрежим"),
+                     TReportWriter::NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
+    FReport.AddValue(GetRes("Статус режима"), TReportWriter::Num(d.ECRModeStatus()));
+}
 
 void TFullReport::AddFlags(bool HasFN)
 {
@@ -82,9 +100,7 @@ void TFullReport::FullStatus()
     const bool hasFN = d.CapFN();
 
     FReport.AddTitle(GetRes(" Запрос состояния:"));
-    FReport.Add(GetRes(" Режим: "));
-    FReport.Add(QLatin1Char(' ') + TReportWriter::NumAndText(d.ECRMode(), d.ECRModeDescription()));
-    FReport.AddSeparator();
+    AddMode();
     FReport.AddValue(GetRes("Версия ПО"), d.ECRSoftVersion());
     FReport.AddValue(GetRes("Сборка ПО"), TReportWriter::Num(d.ECRBuild()));
     FReport.AddValue(GetRes("Дата ПО"), TReportWriter::Date(d.ECRSoftDate()));
@@ -95,9 +111,7 @@ void TFullReport::FullStatus()
         FReport.AddValue(GetRes("Дата ПО ФП"), TReportWriter::Date(d.FMSoftDate()));
     }
     FReport.AddSeparator();
-    FReport.AddValue(GetRes("Подрежим"),
-                     TReportWriter::NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
-    FReport.AddValue(GetRes("Статус режима"), TReportWriter::Num(d.ECRModeStatus()));
+    AddAdvancedMode();
     FReport.AddValue(GetRes("Номер ККМ в зале"), TReportWriter::Num(d.LogicalNumber()));
     FReport.AddValue(GetRes("Номер документа"), TReportWriter::Num(d.OpenDocumentNumber()));
     FReport.AddValue(GetRes("Интерфейс подключения"), TReportWriter::Num(d.PortNumber()));
@@ -142,12 +156,8 @@ void TFullReport::ShortStatus()
     const bool hasFN = d.CapFN();
 
     FReport.AddTitle(GetRes(" Краткий запрос состояния:"));
-    FReport.Add(GetRes(" Режим: "));
-    FReport.Add(QLatin1Char(' ') + TReportWriter::NumAndText(d.ECRMode(), d.ECRModeDescription()));
-    FReport.AddSeparator();
-    FReport.AddValue(GetRes("Подрежим"),
-                     TReportWriter::NumAndText(d.ECRAdvancedMode(), d.ECRAdvancedModeDescription()));
-    FReport.AddValue(GetRes("Статус режима"), TReportWriter::Num(d.ECRModeStatus()));
+    AddMode();
+    AddAdvancedMode();
     FReport.AddValue(GetRes("Количество операций в чеке"), TReportWriter::Num(d.QuantityOfOperations()));
     FReport.AddValue(GetRes("Напряжение батареи, В"), TReportWriter::Number(d.BatteryVoltage()));
     FReport.AddValue(GetRes("Напряжение источника, В"), TReportWriter::Number(d.PowerSourceVoltage()));

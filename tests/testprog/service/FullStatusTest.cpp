@@ -20,6 +20,12 @@ QString YN(const QString& label, bool value)
     return NamedLine(33, label, value ? "[да]" : "[нет]");
 }
 
+// Lines compared as one text, so a difference reads as text.
+std::string Joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 QString Op(int number, const QString& name, const QString& value)
 {
     return QStringLiteral(" %1.%2 : %3").arg(number, 3).arg(name.leftJustified(44), value);
@@ -126,6 +132,44 @@ TEST_F(FullStatusTest, TablesUntil93GiveTheWholeReport)
     EXPECT_TRUE(Errors().isEmpty());
     EXPECT_TRUE(AllEnabled());
     EXPECT_EQ(Control<QPlainTextEdit>("Memo")->textCursor().position(), 0);
+}
+
+TEST_F(FullStatusTest, StatusSectionsOfAnFNRegister)
+{
+    Script()
+        .Set("ECRMode", 4)
+        .Set("ECRModeDescription", "Смена закрыта")
+        .Set("ECRSoftVersion", "C.2")
+        .Set("ECRSoftDate", EncodeDateTime({2026, 3, 16}))
+        .Set("ECRAdvancedMode", 2)
+        .Set("ECRAdvancedModeDescription", "Нет бумаги")
+        .Set("PortNumber", 2)
+        .Set("SessionNumber", 41)
+        .Set("Time", EncodeDateTime({1899, 12, 30, 9, 5, 4}))
+        .Set("ECRFlags", 2)
+        .Set("BatteryVoltage", 3.05)
+        .Set("UCodePage", 1251);
+    Click("btnFullEcrStatus");
+    const QStringList memo = Memo();
+    const auto V = [](const QString& label, const QString& value) { return NamedLine(24, label, value); };
+    const QStringList full = {"", Sep, " Запрос состояния:", Sep, " Режим: ", " 4, Смена закрыта", Sep,
+                              V("Версия ПО", "C.2"), V("Сборка ПО", "0"), V("Дата ПО", "16.03.2026"), Sep,
+                              V("Подрежим", "2, Нет бумаги"), V("Статус режима", "0"), V("Номер ККМ в зале", "0"),
+                              V("Номер документа", "0"), V("Интерфейс подключения", "2"),
+                              V("Последняя закрытая смена", "41"), V("Дата", "30.12.1899"), V("Время", "09:05:04"),
+                              V("ИНН", "не задан"), Sep, V("Флаги", "0002h, 2"), Sep,
+                              YN("Увеличенная точность количества", false)};
+    EXPECT_EQ(Joined(memo.mid(4, full.size())), Joined(full));
+    // Fourteen flag lines without the EKLZ ones, then empty FM blocks.
+    const qsizetype flags = 4 + full.size() - 1;
+    EXPECT_EQ(Joined(memo.mid(flags + 14, 4)), Joined({Sep, Sep, Sep, ""}));
+    const qsizetype shortStatus = memo.indexOf(" Краткий запрос состояния:");
+    ASSERT_GT(shortStatus, 0);
+    EXPECT_EQ(Joined(memo.mid(shortStatus + 2, 8)),
+              Joined({" Режим: ", " 4, Смена закрыта", Sep, V("Подрежим", "2, Нет бумаги"),
+                           V("Статус режима", "0"), V("Количество операций в чеке", "0"),
+                           V("Напряжение батареи, В", "3,05"), V("Напряжение источника, В", "0")}));
+    EXPECT_EQ(Count(" Кодовая страница    : 1251"), 1);
 }
 
 TEST_F(FullStatusTest, FailingCashRegisterEndsWithItsCodeAndText)
