@@ -46,10 +46,11 @@ void SimDriver::Install()
     InstallTables(*this);
     InstallFonts(*this);
     InstallReceipt(*this);
+    // Follows the receipts: after them.
+    InstallIBMStatus(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);
-    InstallIBMStatus(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)

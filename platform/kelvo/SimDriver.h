@@ -96,9 +96,9 @@ void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
 void InstallReceipt(SimDriver& sim);
+void InstallIBMStatus(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);
-void InstallIBMStatus(SimDriver& sim);
 
 } // namespace kelvo
