@@ -66,6 +66,8 @@ void SimDriver::Install()
     InstallTables(*this);
     InstallFonts(*this);
     InstallReceipt(*this);
+    // Follows the receipts: after them.
+    InstallIBMStatus(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);

@@ -88,6 +88,9 @@ inline constexpr int DocumentOpen = 8;
 void SetMode(PropertyBag& p, int ecrMode);
 // The first document of a closed session opens the next session.
 void OpenSessionIfClosed(PropertyBag& p);
+// The register's clock: now, and Date and Time set from it.
+TDateTime RegisterNow();
+void SetRegisterClock(PropertyBag& p);
 
 // The parts of the register model; SimDriver installs them in this order.
 void InstallConnection(SimDriver& sim);
@@ -99,6 +102,7 @@ void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
 void InstallReceipt(SimDriver& sim);
+void InstallIBMStatus(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);

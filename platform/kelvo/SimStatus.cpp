@@ -99,6 +99,16 @@ void SetMode(PropertyBag& p, int ecrMode)
                                      ecrMode == mode::DocumentOpen);
 }
 
+TDateTime RegisterNow()
+{
+    return Now();
+}
+
+void SetRegisterClock(PropertyBag& p)
+{
+    SetClock(p);
+}
+
 void OpenSessionIfClosed(PropertyBag& p)
 {
     if (p.Int(prop::ECRMode) != mode::SessionClosed)

@@ -11,6 +11,7 @@
 // TfmDeviceStatus
 #include "testprog/service/fmuDeviceStatus.h"
 // TfmFullStatus
+#include "testprog/service/fmuFullStatus.h"
 // 02 ФН сервис
 // TfmFN
 // TfmFNFiscalization
@@ -91,6 +92,7 @@
 // TfmCashControl
 // TfmPresenter
 // TfmIBMPrinter
+#include "testprog/service/fmuIBMPrinter.h"
 // TfmCommand
 // TfmCashCore
 // TfmTest
@@ -107,6 +109,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmDeviceStatus "Запросы"
             PageClass<TfmDeviceStatus>,
             // TfmFullStatus "Полное состояние"
+            PageClass<TfmFullStatus>,
         }},
         {N_("ФН сервис"), true, {
             // TfmFN "Состояние ФН"
@@ -197,6 +200,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashControl "CashControl"
             // TfmPresenter "Презентер"
             // TfmIBMPrinter "Принтер IBM"
+            PageClass<TfmIBMPrinter>,
             // TfmCommand "Команда"
             // TfmCashCore "CashCore"
             // TfmTest "Тест"

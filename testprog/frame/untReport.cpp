@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdint>
 
@@ -16,9 +17,9 @@ QString NamedLine(int Width, const QString& Label, const QString& Value)
     return QLatin1Char(' ') + Label.leftJustified(Width, QLatin1Char(' ')) + QStringLiteral(": ") + Value;
 }
 
-QString SeparatorLine()
+QString SeparatorLine(int Width)
 {
-    return QLatin1Char(' ') + QString(40, QLatin1Char('-'));
+    return QLatin1Char(' ') + QString(Width, QLatin1Char('-'));
 }
 
 TReportWriter::TReportWriter(QPlainTextEdit* Memo, TWidths Widths) : FMemo(Memo), FWidths(Widths)
@@ -30,8 +31,24 @@ TReportWriter::~TReportWriter()
 {
     if (!FMemo || FLines.isEmpty())
         return;
-    FMemo->setPlainText(FLines.join(QLatin1Char('\n')));
+    Flush();
     FMemo->moveCursor(QTextCursor::Start);
+}
+
+void TReportWriter::Flush()
+{
+    if (!FMemo || FShown == FLines.size())
+        return;
+    const QString text = FLines.mid(FShown).join(QLatin1Char('\n'));
+    if (FShown == 0) {
+        FMemo->setPlainText(text);
+    } else {
+        // A cursor of its own: the memo's caret stays where it is.
+        QTextCursor end(FMemo->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QLatin1Char('\n') + text);
+    }
+    FShown = FLines.size();
 }
 
 void TReportWriter::AddYesNo(const QString& Label, bool Value)

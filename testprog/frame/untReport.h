@@ -2,7 +2,8 @@
 // The lines of a page's text report. The report is written into the
 // emptied memo; it reaches the screen in one go when the writer goes out of
 // scope, also when the action stops half-way (the lines written so far
-// stay), with the caret at the start. Dates and numbers follow the
+// stay), with the caret at the start. A long report shows what it has
+// written so far with Flush. Dates and numbers follow the
 // program's language ("16.03.2026" and "3,05" in Russian), whatever the
 // process's locale.
 //
@@ -24,13 +25,15 @@ class QPlainTextEdit;
 // " " and the label padded with blanks to Width characters, ": ", the
 // value; a longer label is not cut.
 QString NamedLine(int Width, const QString& Label, const QString& Value);
-// A blank and 40 "-".
-QString SeparatorLine();
+// A blank and Width "-".
+QString SeparatorLine(int Width = 40);
 
-// The label widths of a page's value and yes/no lines.
+// The label widths of a page's value and yes/no lines, the length of its
+// separators.
 struct TReportWidths {
     int Value = 0;
     int YesNo = 0;
+    int Separator = 40;
 };
 
 class TReportWriter {
@@ -44,7 +47,7 @@ public:
     TReportWriter& operator=(const TReportWriter&) = delete;
 
     void Add(const QString& Line) { FLines.append(Line); }
-    void AddSeparator() { FLines.append(SeparatorLine()); }
+    void AddSeparator() { FLines.append(SeparatorLine(FWidths.Separator)); }
     // A report's head: an empty line, a separator, the title, a separator.
     void AddTitle(const QString& Title)
     {
@@ -62,6 +65,8 @@ public:
     // "да"/"нет" at the page's yes/no width.
     void AddYesNo(const QString& Label, bool Value);
     const QStringList& Lines() const { return FLines; }
+    // Puts the lines written since the last flush into the memo.
+    void Flush();
 
     // The value forms of the reports.
     static QString Num(int Value);
@@ -86,4 +91,5 @@ private:
     QPointer<QPlainTextEdit> FMemo;
     TWidths FWidths;
     QStringList FLines;
+    qsizetype FShown = 0;
 };

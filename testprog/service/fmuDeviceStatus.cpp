@@ -145,13 +145,7 @@ void TfmDeviceStatus::btnEcrStatusClick()
         const int fmFlags = d.FMFlags();
         report.AddValue(GetRes("Флаги ФП"), report.HexAndDec(fmFlags, 2));
         report.AddSeparator();
-        report.AddYesNo(GetRes("24 часа в ФП кончились"), d.IsFM24HoursOver());
-        report.AddYesNo(GetRes("Смена в ФП открыта"), d.IsFMSessionOpen());
-        report.AddYesNo(GetRes("Последняя запись в ФП повреждена"), d.IsLastFMRecordCorrupted());
-        report.AddYesNo(GetRes("Батарея ФП заряжена более 80 %"), !d.IsBatteryLow());
-        report.AddYesNo(GetRes("Переполнение ФП"), d.FMOverflow());
-        report.AddYesNo(GetRes("ФП2 есть"), d.FM2IsPresent());
-        report.AddYesNo(GetRes("ФП1 есть"), d.FM1IsPresent());
+        AddFiscalMemoryLines(report, d);
     }
     if (d.CapCashCore()) {
         report.AddSeparator();
@@ -208,24 +202,41 @@ void TfmDeviceStatus::AddDeviceFlags(TReportWriter& Report, bool HasFN)
     Report.AddSeparator();
     Report.AddValue(GetRes("Флаги") + QLatin1Char(' ') + GetRes("кассовой техники"), Report.HexAndDec(d.ECRFlags(), 4));
     Report.AddSeparator();
-    Report.AddYesNo(GetRes("Увеличенная точность количества"), d.QuantityPointPosition());
-    Report.AddYesNo(GetRes("Бумага на выходе из накопителя"), d.PresenterOut());
-    Report.AddYesNo(GetRes("Бумага на входе в накопитель"), d.PresenterIn());
+    AddDeviceFlagLines(Report, Widths.YesNo, d, HasFN);
+}
+
+void AddFiscalMemoryLines(TReportWriter& Report, TDriver& d)
+{
+    Report.AddYesNo(GetRes("24 часа в ФП кончились"), d.IsFM24HoursOver());
+    Report.AddYesNo(GetRes("Смена в ФП открыта"), d.IsFMSessionOpen());
+    Report.AddYesNo(GetRes("Последняя запись в ФП повреждена"), d.IsLastFMRecordCorrupted());
+    Report.AddYesNo(GetRes("Батарея ФП заряжена более 80 %"), !d.IsBatteryLow());
+    Report.AddYesNo(GetRes("Переполнение ФП"), d.FMOverflow());
+    Report.AddYesNo(GetRes("ФП2 есть"), d.FM2IsPresent());
+    Report.AddYesNo(GetRes("ФП1 есть"), d.FM1IsPresent());
+}
+
+void AddDeviceFlagLines(TReportWriter& Report, int Width, TDriver& d, bool HasFN)
+{
+    auto add = [&](const QString& label, bool value) { Report.AddNamed(Width, label, BoolToYesNo(value)); };
+    add(GetRes("Увеличенная точность количества"), d.QuantityPointPosition());
+    add(GetRes("Бумага на выходе из накопителя"), d.PresenterOut());
+    add(GetRes("Бумага на входе в накопитель"), d.PresenterIn());
     if (!HasFN)
-        Report.AddYesNo(GetRes("ЭКЛЗ почти заполнена"), d.IsEKLZOverflow());
-    Report.AddYesNo(GetRes("Денежный ящик открыт"), d.IsDrawerOpen());
-    Report.AddYesNo(GetRes("Крышка корпуса поднята"), d.LidPositionSensor());
-    Report.AddYesNo(GetRes("Рычаг термоголовки чека опущен"), d.ReceiptRibbonLever());
-    Report.AddYesNo(GetRes("Рычаг термоголовки журнала опущен"), d.JournalRibbonLever());
-    Report.AddYesNo(GetRes("Оптический датчик чека"), d.ReceiptRibbonOpticalSensor());
-    Report.AddYesNo(GetRes("Оптический датчик журнала"), d.JournalRibbonOpticalSensor());
+        add(GetRes("ЭКЛЗ почти заполнена"), d.IsEKLZOverflow());
+    add(GetRes("Денежный ящик открыт"), d.IsDrawerOpen());
+    add(GetRes("Крышка корпуса поднята"), d.LidPositionSensor());
+    add(GetRes("Рычаг термоголовки чека опущен"), d.ReceiptRibbonLever());
+    add(GetRes("Рычаг термоголовки журнала опущен"), d.JournalRibbonLever());
+    add(GetRes("Оптический датчик чека"), d.ReceiptRibbonOpticalSensor());
+    add(GetRes("Оптический датчик журнала"), d.JournalRibbonOpticalSensor());
     if (!HasFN)
-        Report.AddYesNo(GetRes("ЭКЛЗ есть"), d.EKLZIsPresent());
-    Report.AddYesNo(GetRes("2 знака после запятой в цене"), d.PointPosition());
-    Report.AddYesNo(GetRes("Нижний датчик ПД"), d.SlipDocumentIsPresent());
-    Report.AddYesNo(GetRes("Верхний датчик ПД"), d.SlipDocumentIsMoving());
-    Report.AddYesNo(GetRes("Рулон чековой ленты"), d.ReceiptRibbonIsPresent());
-    Report.AddYesNo(GetRes("Рулон контрольной ленты"), d.JournalRibbonIsPresent());
+        add(GetRes("ЭКЛЗ есть"), d.EKLZIsPresent());
+    add(GetRes("2 знака после запятой в цене"), d.PointPosition());
+    add(GetRes("Нижний датчик ПД"), d.SlipDocumentIsPresent());
+    add(GetRes("Верхний датчик ПД"), d.SlipDocumentIsMoving());
+    add(GetRes("Рулон чековой ленты"), d.ReceiptRibbonIsPresent());
+    add(GetRes("Рулон контрольной ленты"), d.JournalRibbonIsPresent());
 }
 
 void TfmDeviceStatus::AddSKNOStatus(TReportWriter& Report, int Status)

@@ -7,6 +7,7 @@
 #include "testprog/frame/untPages.h"
 
 class QPlainTextEdit;
+class TDriver;
 class TReportWriter;
 
 class TfmDeviceStatus : public TPage {
@@ -30,6 +31,13 @@ private:
     void AddDeviceFlags(TReportWriter& Report, bool HasFN);
     void AddSKNOStatus(TReportWriter& Report, int Status);
 };
+
+// The device flags of a status report, one yes/no line each with labels
+// Width characters wide (fourteen when the register works with an FN,
+// which has no EKLZ).
+void AddDeviceFlagLines(TReportWriter& Report, int Width, TDriver& d, bool HasFN);
+// The fiscal memory's seven yes/no lines, at the report's yes/no width.
+void AddFiscalMemoryLines(TReportWriter& Report, TDriver& d);
 
 // The name of the interface the register reports it is connected through.
 QString PortNumberToStr(int PortNumber);

@@ -1,6 +1,6 @@
 #include "testprog/service/fmuDeviceStatus.h"
 #include "testprog/frame/untReport.h"
-#include "tests/support/PageFixture.h"
+#include "tests/testprog/service/RussianPageTest.h"
 
 #include <QLocale>
 #include <QPushButton>
@@ -21,20 +21,8 @@ QString YN(const QString& label, bool value)
 
 const QString Sep = " ----------------------------------------";
 
-class DeviceStatusTest : public PageTest<TfmDeviceStatus> {
+class DeviceStatusTest : public RussianPageTest<TfmDeviceStatus> {
 protected:
-    void SetUp() override
-    {
-        FLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-        PageTest::SetUp();
-    }
-    void TearDown() override
-    {
-        PageTest::TearDown();
-        QLocale::setDefault(FLocale);
-    }
-
     // The register's model parameters by number, read one at a time.
     void Params(std::map<int, com::OleVariant> values)
     {
@@ -51,9 +39,6 @@ protected:
 
     // The lines after the header (empty line, separator, title, separator).
     QStringList Body() const { return Memo().mid(4); }
-
-private:
-    QLocale FLocale;
 };
 
 TEST(ReportLines, PadsByCharactersNotBytes)
