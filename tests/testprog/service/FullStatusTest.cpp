@@ -319,7 +319,11 @@ TEST_F(FullStatusSaveTest, AFailedWriteIsShownOnceAndKeepsTheOldFile)
     // The longest name a folder holds: there is no room beside it for the
     // temporary file of the new contents.
     const QString name = QString(255 - 4, QLatin1Char('r')) + ".txt";
-    ASSERT_EQ(Saved("старый", name), rtl::QStringToAnsi("старый") + "\r\n");
+    {
+        QFile old(dir.filePath(name));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(rtl::QStringToAnsi("старый") + "\r\n");
+    }
     EXPECT_EQ(Saved("новый", name), rtl::QStringToAnsi("старый") + "\r\n");
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors().first().startsWith("Не удалось записать файл")) << Errors().first().toStdString();

@@ -68,8 +68,9 @@ TEST_F(StatusPagesSimTest, FullStatusReportsEveryTableAndRegister)
     ASSERT_GT(cash, 0);
     // Title and head, the registers, then an empty line and a separator.
     EXPECT_EQ(operation - cash, 2 + 256 + 2);
-    // Title and separator, the registers, the closing separator.
-    EXPECT_EQ(memo.size() - operation, 2 + 256 + 1);
+    // Title and separator, the registers up to the register's last one (212
+    // of them: the next answers 51), the closing separator.
+    EXPECT_EQ(memo.size() - operation, 2 + 212 + 1);
     EXPECT_EQ(memo.last(), SeparatorLine(52));
     EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
 }
