@@ -49,6 +49,7 @@ void SimDriver::Install()
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);
+    InstallGraphics(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)

@@ -96,5 +96,6 @@ void InstallReceipt(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);
+void InstallGraphics(SimDriver& sim);
 
 } // namespace kelvo
