@@ -134,6 +134,10 @@ int Expected(std::string_view method)
     if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
     if (method == "StornoCharge") return 140;
     if (method == "StornoDiscount") return 141;
+    // One byte of graphics where LineNumber lines of LineLength bytes are due.
+    if (method == "LoadGraphics512") return 87;
+    // A picture file of that name does not exist.
+    if (method == "LoadImage") return -30;
     return 0;
 }
 
