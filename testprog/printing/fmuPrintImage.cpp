@@ -234,6 +234,8 @@ void GetBlockData(const QImage& Image, int BufferIndex, QByteArray& Data, int& C
 
 QImage LoadPictureFile(const QString& FileName)
 {
+    if (!QFileInfo(FileName).isFile())
+        throw Exception(GetRes("Файл \"%1\" не найден").arg(FileName).toStdString());
     QImageReader reader(FileName, "bmp");
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid())
@@ -298,7 +300,7 @@ TfmPrintImage::TfmPrintImage(QWidget* AOwner) : TPage(AOwner)
     edtHorizScale = vcl::NewSpin(this, "edtHorizScale", {.Min = 1, .Max = 255, .Value = 1});
     vcl::AddRow(form, N_("Коэф. гориз. масшт.:"), edtHorizScale);
     auto* media = new QVBoxLayout;
-    FMedia = new TPrintMediaBoxes(this, media);
+    FMedia = std::make_unique<TPrintMediaBoxes>(this, media);
     form->addRow(media);
     cbGraphBufferType = vcl::NewCombo(this, "cbGraphBufferType",
                                       {.Items = {N_("Буфер расшир. графики"), N_("Буфер графики 512")}});
@@ -336,10 +338,7 @@ TfmPrintImage::TfmPrintImage(QWidget* AOwner) : TPage(AOwner)
     layout->addLayout(buttons.Layout());
 }
 
-TfmPrintImage::~TfmPrintImage()
-{
-    delete FMedia;
-}
+TfmPrintImage::~TfmPrintImage() = default;
 
 void TfmPrintImage::FormCreate()
 {

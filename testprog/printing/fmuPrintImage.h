@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -110,5 +112,5 @@ private:
 
     QImage FPicture;
     QString FInitialDir;
-    TPrintMediaBoxes* FMedia;
+    std::unique_ptr<TPrintMediaBoxes> FMedia;
 };

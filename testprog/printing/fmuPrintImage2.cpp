@@ -46,7 +46,7 @@ TfmPrintImage2::TfmPrintImage2(QWidget* AOwner) : TPage(AOwner)
     seLastLineNumber = vcl::NewSpin(this, "seLastLineNumber", {.Value = 200});
     vcl::AddRow(form, N_("Номер последней строки:"), seLastLineNumber);
     auto* media = new QVBoxLayout;
-    FMedia = new TPrintMediaBoxes(this, media);
+    FMedia = std::make_unique<TPrintMediaBoxes>(this, media);
     form->addRow(media);
 
     using THandler = void (TfmPrintImage2::*)();
@@ -68,10 +68,7 @@ TfmPrintImage2::TfmPrintImage2(QWidget* AOwner) : TPage(AOwner)
     layout->addLayout(buttons.Layout());
 }
 
-TfmPrintImage2::~TfmPrintImage2()
-{
-    delete FMedia;
-}
+TfmPrintImage2::~TfmPrintImage2() = default;
 
 void TfmPrintImage2::FormCreate()
 {

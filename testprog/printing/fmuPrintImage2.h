@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -37,5 +39,5 @@ private:
     void btnDrawExClick();
 
     QString FInitialDir;
-    TPrintMediaBoxes* FMedia;
+    std::unique_ptr<TPrintMediaBoxes> FMedia;
 };

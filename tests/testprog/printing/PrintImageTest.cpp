@@ -147,7 +147,7 @@ TEST_F(PrintImageTest, AFileThatIsNoFitPictureKeepsThePreviousOne)
     ASSERT_EQ(Errors().size(), 3);
     EXPECT_TRUE(Errors()[0].contains("не является рисунком BMP")) << Errors()[0].toStdString();
     EXPECT_EQ(Errors()[1], QStringLiteral("Рисунок 5000x4000 слишком велик: не более %1 точек").arg(MaxPicturePixels));
-    EXPECT_TRUE(Errors()[2].contains("missing.bmp")) << Errors()[2].toStdString();
+    EXPECT_EQ(Errors()[2], QStringLiteral("Файл \"%1\" не найден").arg(FFiles.filePath("missing.bmp")));
     EXPECT_EQ(Page().Picture().size(), QSize(10, 20));
     EXPECT_EQ(Text("lblImageSize"), "10x20");
     EXPECT_EQ(Transcript(), Lines{});
@@ -267,6 +267,7 @@ TEST_F(PrintImageTest, Loader512RepeatsTheLastBlockAfterYes)
                      "put FirstLineNumber=102", "put LineNumber=2", "call LoadGraphics512 -> 0",
                      "put FirstLineNumber=104", "put LineNumber=1", "call LoadGraphics512 -> 5",
                      "put FirstLineNumber=104", "put LineNumber=1", "call LoadGraphics512 -> 0"}));
+    EXPECT_EQ(Calls({"LineLength"}).front(), "put LineLength=38");
 
     // No ends it at once.
     Recorder().Clear();
