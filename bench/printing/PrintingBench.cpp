@@ -96,7 +96,8 @@ int main(int argc, char** argv)
 
         timer.restart();
         const QImage mono = picture.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither);
-        sink += Sum(QByteArray(reinterpret_cast<const char*>(mono.constBits()), static_cast<qsizetype>(mono.sizeInBytes())));
+        const auto* bits = reinterpret_cast<const char*>(mono.constBits());
+        sink += Sum(QByteArray(bits, static_cast<qsizetype>(mono.sizeInBytes())));
         conversion.push_back(static_cast<double>(timer.nsecsElapsed()));
     }
 

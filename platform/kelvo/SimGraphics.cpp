@@ -172,8 +172,8 @@ SimPicture ReadPictureLines(const std::string& FileName, int MaxLines, bool Cent
         return Failed("Файл " + name + ": такой формат BMP не поддерживается (сжатие или цвет)");
     const int height = rawHeight < 0 ? -rawHeight : rawHeight;
     if (height > MaxLines)
-        return Failed("Изображение " + name + " выше графической памяти: " + std::to_string(height) + " строк, не более " +
-                      std::to_string(MaxLines));
+        return Failed("Изображение " + name + " выше графической памяти: " + std::to_string(height) +
+                      " строк, не более " + std::to_string(MaxLines));
 
     // The palette of 1, 4 and 8 bits: blue, green, red, reserved.
     std::vector<bool> darkEntry;
@@ -217,7 +217,8 @@ SimPicture ReadPictureLines(const std::string& FileName, int MaxLines, bool Cent
             }
             if (dark) {
                 const int dot = shift + x;
-                line[static_cast<size_t>(dot / 8)] = static_cast<char>(line[static_cast<size_t>(dot / 8)] | (1 << (dot % 8)));
+                char& byte = line[static_cast<size_t>(dot / 8)];
+                byte = static_cast<char>(byte | (1 << (dot % 8)));
             }
         }
         picture.Lines.push_back(std::move(line));
@@ -255,9 +256,8 @@ std::shared_ptr<SimGraphicsMemory> InstallGraphicsMemory(SimDriver& sim)
         const int count = p.Int(prop::LineNumber);
         const int longest = type == 0 ? SimGraphicsMemory::ExtendedLineLength : SimGraphicsMemory::Line512Length;
         const std::string data = LineBytes(p);
-        if ((type != 0 && type != 1) || length < 1 || length > longest || count < 1 ||
-            count > SimGraphicsMemory::LineCount || data.size() != static_cast<size_t>(length) * static_cast<size_t>(count) ||
-            !InBuffer(p.Int(prop::FirstLineNumber), count))
+        if ((type != 0 && type != 1) || length < 1 || length > longest || !InBuffer(p.Int(prop::FirstLineNumber), count) ||
+            data.size() != static_cast<size_t>(length) * static_cast<size_t>(count))
             return code::InvalidParameter;
         return StoreLines(type == 0 ? memory->Extended : memory->Buffer512, p.Int(prop::FirstLineNumber), data,
                           static_cast<size_t>(length));

@@ -147,7 +147,8 @@ TEST_F(PrintImageTest, AFileThatIsNoFitPictureKeepsThePreviousOne)
     ASSERT_EQ(Errors().size(), 3);
     EXPECT_TRUE(Errors()[0].contains("не является рисунком BMP")) << Errors()[0].toStdString();
     EXPECT_EQ(Errors()[1], QStringLiteral("Рисунок 5000x4000 слишком велик: не более %1 точек").arg(MaxPicturePixels));
-    EXPECT_EQ(Errors()[2], QStringLiteral("Файл \"%1\" не найден").arg(FFiles.filePath("missing.bmp")));
+    const QString missing = QStringLiteral("Файл \"%1\" не найден").arg(FFiles.filePath("missing.bmp"));
+    EXPECT_EQ(Errors()[2].toStdString(), missing.toStdString());
     EXPECT_EQ(Page().Picture().size(), QSize(10, 20));
     EXPECT_EQ(Text("lblImageSize"), "10x20");
     EXPECT_EQ(Transcript(), Lines{});
