@@ -73,6 +73,7 @@ void SimDriver::Install()
     InstallExchange(*this);
     InstallRegistration(*this);
     InstallSession(*this);
+    InstallGraphics(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

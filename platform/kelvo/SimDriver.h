@@ -110,5 +110,6 @@ void InstallRegistration(SimDriver& sim);
 // The session, its reports and registers, the port lock (after the receipts,
 // whose steps it follows).
 void InstallSession(SimDriver& sim);
+void InstallGraphics(SimDriver& sim);
 
 } // namespace kelvo

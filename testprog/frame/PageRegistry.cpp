@@ -47,7 +47,9 @@
 // TfmTestEncoding
 // 07 Печать графики
 // TfmPrintImage
+#include "testprog/printing/fmuPrintImage.h"
 // TfmPrintImage2
+#include "testprog/printing/fmuPrintImage2.h"
 // TfmPrintBarcode
 // TfmPrintBarcodePrinter
 // TfmPrintLine
@@ -151,7 +153,9 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Печать графики"), true, {
             // TfmPrintImage "Изображение"
+            PageClass<TfmPrintImage>,
             // TfmPrintImage2 "Изображение из файла"
+            PageClass<TfmPrintImage2>,
             // TfmPrintBarcode "Штрихкод"
             // TfmPrintBarcodePrinter "Штрихкод 2"
             // TfmPrintLine "Линия"

@@ -150,6 +150,10 @@ int Expected(std::string_view method)
         if (method == closed) return 2;
     // The driver's windows live in a module this test does not load.
     if (method == "ShowProperties" || method == "ShowTablesDlg") return -12;
+    // One byte of graphics where LineNumber lines of LineLength bytes are due.
+    if (method == "LoadGraphics512") return 87;
+    // A picture file of that name does not exist.
+    if (method == "LoadImage") return -30;
     return 0;
 }
 
