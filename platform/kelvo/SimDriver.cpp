@@ -50,6 +50,8 @@ void SimDriver::Install()
     InstallErrorTexts(*this);
     InstallExchange(*this);
     InstallRegistration(*this);
+    InstallDump(*this);
+    InstallCommand(*this);
 }
 
 void SimDriver::Handle(com::DispId method, Handler handler)

@@ -97,5 +97,7 @@ void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);
 void InstallRegistration(SimDriver& sim);
+void InstallDump(SimDriver& sim);
+void InstallCommand(SimDriver& sim);
 
 } // namespace kelvo

@@ -67,6 +67,7 @@
 // TfmWriteSerial
 // TfmResetSettings
 // TfmReadDump
+#include "testprog/service/fmuReadDump.h"
 // TfmCashDrawer
 // TfmSDCard
 // TfmTaxOfficer
@@ -165,6 +166,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmWriteSerial "Программирование"
             // TfmResetSettings "Обнуление"
             // TfmReadDump "Дамп"
+            PageClass<TfmReadDump>,
             // TfmCashDrawer "Денежный ящик"
             // TfmSDCard "SD-карта"
             // TfmTaxOfficer "НИ"
