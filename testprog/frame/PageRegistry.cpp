@@ -87,6 +87,7 @@
 // TfmPresenter
 // TfmIBMPrinter
 // TfmCommand
+#include "testprog/service/fmuCommand.h"
 // TfmCashCore
 // TfmTest
 #include "testprog/service/fmuTest.h"
@@ -188,6 +189,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmPresenter "Презентер"
             // TfmIBMPrinter "Принтер IBM"
             // TfmCommand "Команда"
+            PageClass<TfmCommand>,
             // TfmCashCore "CashCore"
             // TfmTest "Тест"
             PageClass<TfmTest>,
