@@ -139,6 +139,9 @@ int Expected(std::string_view method)
     if (method == "FNBeginRegistrationReport") return 60;
     for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport", "FNSendTag"})
         if (method == closed) return 2;
+    // An empty command text and an empty address reach nothing.
+    if (method == "ExchangeBytes") return -19;
+    if (method == "Ping") return -20;
     return 0;
 }
 
