@@ -74,6 +74,8 @@ void SimDriver::Install()
     InstallRegistration(*this);
     InstallSession(*this);
     InstallGraphics(*this);
+    InstallDump(*this);
+    InstallCommand(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -111,5 +111,7 @@ void InstallRegistration(SimDriver& sim);
 // whose steps it follows).
 void InstallSession(SimDriver& sim);
 void InstallGraphics(SimDriver& sim);
+void InstallDump(SimDriver& sim);
+void InstallCommand(SimDriver& sim);
 
 } // namespace kelvo

@@ -75,6 +75,7 @@
 // TfmWriteSerial
 // TfmResetSettings
 // TfmReadDump
+#include "testprog/service/fmuReadDump.h"
 // TfmCashDrawer
 #include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
@@ -96,6 +97,7 @@
 // TfmIBMPrinter
 #include "testprog/service/fmuIBMPrinter.h"
 // TfmCommand
+#include "testprog/service/fmuCommand.h"
 // TfmCashCore
 // TfmTest
 #include "testprog/service/fmuTest.h"
@@ -183,6 +185,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmWriteSerial "Программирование"
             // TfmResetSettings "Обнуление"
             // TfmReadDump "Дамп"
+            PageClass<TfmReadDump>,
             // TfmCashDrawer "Денежный ящик"
             PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
@@ -206,6 +209,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmIBMPrinter "Принтер IBM"
             PageClass<TfmIBMPrinter>,
             // TfmCommand "Команда"
+            PageClass<TfmCommand>,
             // TfmCashCore "CashCore"
             // TfmTest "Тест"
             PageClass<TfmTest>,

@@ -154,6 +154,11 @@ void TWorkerJob::Finish(TNotifyThread* Sender)
         }
         SwitchControls(false);
     }
+    if (OnReport) {
+        // A copy: the page may go while its message is up.
+        const std::function<void()> report = OnReport;
+        vcl::Guard([&report] { report(); });
+    }
     // Shown once each, after the controls are back.
     for (const std::exception_ptr& error : errors)
         ShowError(error);

@@ -22,7 +22,7 @@
 // Whatever way the loop ends, its completion is queued to the GUI thread:
 // the display once more, OnFinished under the session lock, the start
 // controls given back (and the page's buttons, when the run took over an
-// action), then the loop's error, shown once (EAbort silent). A completion
+// action), then OnReport, then the loop's error, shown once (EAbort silent). A completion
 // that arrives after the job is gone is dropped. Stop is answered at the
 // loop's next test, after the call in progress. Freeing the job (with its
 // page) or closing the page's window stops the run; freeing joins it,
@@ -91,6 +91,9 @@ public:
     TLoop OnExecute;
     std::function<void()> OnDisplay;
     std::function<void()> OnFinished;
+    // Runs last, once the controls are back and outside the driver session:
+    // what the run tells the user (a message box) holds neither.
+    std::function<void()> OnReport;
 
     // Disabled while a run goes on / enabled only then; switched at Start
     // and given back at the end.

@@ -154,6 +154,9 @@ int Expected(std::string_view method)
     if (method == "LoadGraphics512") return 87;
     // A picture file of that name does not exist.
     if (method == "LoadImage") return -30;
+    // An empty command text and an empty address reach nothing.
+    if (method == "ExchangeBytes") return -19;
+    if (method == "Ping") return -20;
     return 0;
 }
 

@@ -217,6 +217,33 @@ TEST_F(WorkerJobTest, ReleasedActionGivesTheButtonsBackAtTheEnd)
     EXPECT_TRUE(StartControlsAtRest());
 }
 
+TEST_F(WorkerJobTest, ReportRunsLastWithTheControlsBackAndNoSessionHeld)
+{
+    TDriver& driver = Driver();
+    state->Loop = [](TWorkerRun&) { throw Exception("Сбой"); };
+    Page().TakeAction = [this](TPageAction& action) { Page().FJob.Start(&action); };
+    bool buttonsBack = false;
+    bool lockFree = false;
+    QStringList errorsBefore{"(not run)"};
+    Page().FJob.OnReport = [&] {
+        buttonsBack = Control("btnOther")->isEnabled() && StartControlsAtRest() && Notices().size() == 2;
+        std::atomic<bool> taken{false};
+        std::thread other([&driver, &taken] {
+            const auto lock = driver.SessionLock();
+            taken = true;
+        });
+        lockFree = WaitUntil([&taken] { return taken.load(); });
+        other.join();
+        errorsBefore = Errors();
+    };
+    Click("btnOther");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(buttonsBack);
+    EXPECT_TRUE(lockFree);
+    EXPECT_TRUE(errorsBefore.isEmpty());
+    EXPECT_EQ(Errors(), QStringList({"Сбой"}));
+}
+
 TEST_F(WorkerJobTest, ActionHoldsTheSessionLockWhileTheDriverExists)
 {
     TDriver& driver = Driver();
