@@ -29,7 +29,7 @@ constexpr int WrongFNState = 0x02;
 constexpr int SessionIsOpen = 0x3C;
 
 constexpr int FirstRegistration = 0;
-constexpr int NewFNRegistration = 1;
+// 1 is a registration with a new FN: neither of the two above.
 constexpr int Reregistration = 2;
 
 // FNLifeState: setup done (bit 0), fiscal mode (bit 1).

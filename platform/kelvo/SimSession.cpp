@@ -257,7 +257,7 @@ void FollowReceipts(SimDriver& sim, const SessionModel& model)
         {method::ReturnBuy, type::ReturnBuy},
     };
     for (auto [op, receiptType] : items)
-        sim.Extend(op, [model, receiptType](SimDriver& s) {
+        sim.Extend(op, [model, receiptType = receiptType](SimDriver& s) {
             AddItem(s, *model, receiptType);
             return code::Ok;
         });
