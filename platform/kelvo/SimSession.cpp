@@ -272,7 +272,7 @@ void FollowReceipts(SimDriver& sim, const SessionModel& model)
         {method::StornoDiscount, {false, true}},
     };
     for (auto [op, kind] : adjustments)
-        sim.Extend(op, [model, kind](SimDriver& s) {
+        sim.Extend(op, [model, kind = kind](SimDriver& s) {
             AddAdjustment(s, *model, kind.first, kind.second);
             return code::Ok;
         });
