@@ -232,8 +232,9 @@ std::optional<std::string> ParseHex(std::string_view text)
 }
 
 // Two text properties that carry the same data two ways (bytes and hex):
-// the one written since the last use wins, and after each use both hold
-// the data used, so the next write of either is seen.
+// the one written since the last use wins (the hex when both were), and
+// after each use both hold the data used, so the next write of either is
+// seen. With neither written the data of the last use prints again.
 class TwoWayData {
 public:
     TwoWayData(com::DispId text, com::DispId hex) : FText(text), FHex(hex) {}
@@ -257,6 +258,9 @@ public:
         p.Set(FHex, FLastHex);
         return bytes;
     }
+
+    // Another method used the hex as it stands: it is not new for this one.
+    void SeenHex(const PropertyBag& p) { FLastHex = p.Str(FHex); }
 
 private:
     com::DispId FText;
@@ -400,8 +404,10 @@ void InstallBarcodes(SimDriver& sim, const std::shared_ptr<SimGraphicsMemory>& m
         return code::Ok;
     });
 
-    sim.Handle(method::LoadBlockData, [memory](SimDriver& s) {
+    auto barcode = std::make_shared<TwoWayData>(prop::BarCode, prop::BlockDataHex);
+    sim.Handle(method::LoadBlockData, [memory, barcode](SimDriver& s) {
         const PropertyBag& p = s.Props();
+        barcode->SeenHex(p);
         const int block = p.Int(prop::BlockNumber);
         const std::optional<std::string> bytes = ParseHex(p.Str(prop::BlockDataHex));
         if (p.Int(prop::BlockType) != 0 || !InRange(block, 0, SimGraphicsMemory::BarcodeBlockCount - 1) || !bytes ||
@@ -433,7 +439,6 @@ void InstallBarcodes(SimDriver& sim, const std::shared_ptr<SimGraphicsMemory>& m
         data.resize(static_cast<size_t>(length));
         return Print2D(memory, p, data);
     });
-    auto barcode = std::make_shared<TwoWayData>(prop::BarCode, prop::BlockDataHex);
     sim.Handle(method::LoadAndPrint2DBarcode, [memory, barcode](SimDriver& s) {
         PropertyBag& p = s.Props();
         const std::optional<std::string> bytes = barcode->Take(p);
