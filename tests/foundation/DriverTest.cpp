@@ -154,6 +154,11 @@ int Expected(std::string_view method)
     if (method == "LoadGraphics512") return 87;
     // A picture file of that name does not exist.
     if (method == "LoadImage") return -30;
+    // The walk's texts end in "ж": no hex, and no barcode holds them; no
+    // 2D block was loaded.
+    for (std::string_view barcode : {"LoadAndPrint2DBarcode", "LoadBlockData", "Print2DBarcode", "PrintBarCode",
+                                     "PrintBarcodeGraph", "PrintBarcodeLine", "PrintBarcodeUsingPrinter", "PrintLine"})
+        if (method == barcode) return 87;
     return 0;
 }
 
