@@ -38,9 +38,13 @@ bool Digits(std::string_view s)
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool DigitsOfLength(std::string_view s, std::initializer_list<size_t> lengths)
+// The codes of a fixed number of digits read the digits they need from the
+// start of the data and ignore the rest, up to this many.
+constexpr size_t MaxNumericLength = 20;
+
+bool LeadingDigits(std::string_view s, size_t needed)
 {
-    return Digits(s) && std::find(lengths.begin(), lengths.end(), s.size()) != lengths.end();
+    return Digits(s) && s.size() >= needed && s.size() <= MaxNumericLength;
 }
 
 bool CharsIn(std::string_view s, unsigned char low, unsigned char high, size_t longest = MaxLinearLength)
@@ -147,21 +151,21 @@ struct Symbology {
     bool (*Holds)(std::string_view);
 };
 
-bool UPCA(std::string_view s) { return DigitsOfLength(s, {11, 12}); }
-bool UPCE(std::string_view s) { return DigitsOfLength(s, {6, 7, 8, 11, 12}); }
-bool EAN13(std::string_view s) { return DigitsOfLength(s, {12, 13}); }
-bool EAN8(std::string_view s) { return DigitsOfLength(s, {7, 8}); }
-bool ITF14(std::string_view s) { return DigitsOfLength(s, {13, 14}); }
+bool UPCA(std::string_view s) { return LeadingDigits(s, 11); }
+bool UPCE(std::string_view s) { return LeadingDigits(s, 6); }
+bool EAN13(std::string_view s) { return LeadingDigits(s, 12); }
+bool EAN8(std::string_view s) { return LeadingDigits(s, 7); }
+bool ITF14(std::string_view s) { return LeadingDigits(s, 13); }
 bool Ascii(std::string_view s) { return CharsIn(s, 0, 127); }
 bool Code128A(std::string_view s) { return CharsIn(s, 0, 95); }
 bool Code128B(std::string_view s) { return CharsIn(s, 32, 127); }
 bool PDF417(std::string_view s) { return Bytes(s, MaxPDF417Bytes); }
 bool Aztec(std::string_view s) { return Bytes(s, MaxAztecBytes); }
 bool QRAuto(std::string_view s) { return QRHolds(s, 0, 0); }
-bool GS1(std::string_view s) { return DigitsOfLength(s, {13, 14}); }
+bool GS1(std::string_view s) { return LeadingDigits(s, 13); }
 bool GS1Limited(std::string_view s) { return GS1(s) && (s.front() == '0' || s.front() == '1'); }
 bool GS1Expanded(std::string_view s) { return CharsIn(s, 32, 126, MaxGS1ExpandedLength); }
-bool Code32(std::string_view s) { return DigitsOfLength(s, {8, 9}); }
+bool Code32(std::string_view s) { return LeadingDigits(s, 8); }
 
 // The driver's renderings, by BarcodeType.
 const Symbology Rendered[] = {
@@ -386,7 +390,7 @@ void InstallBarcodes(SimDriver& sim, const std::shared_ptr<SimGraphicsMemory>& m
     sim.Handle(method::PrintBarCode, [memory](SimDriver& s) {
         // EAN-13 from the first twelve digits; the register adds the check digit.
         const std::string& data = s.Props().Str(prop::BarCode);
-        if (!Digits(data) || data.size() < 12 || data.size() > 20)
+        if (!EAN13(data))
             return code::InvalidParameter;
         const std::string twelve = data.substr(0, 12);
         memory->Printed.Add("Штрихкод EAN-13: " + twelve + EAN13CheckDigit(twelve));

@@ -94,7 +94,7 @@ TEST_F(SimBarcodeTest, PrinterBarcodesHoldWhatTheirSymbologyHolds)
         int Code;
     };
     const std::vector<Case> cases = {Case{0, "123456789012", 0}, Case{0, "12345678901A", 87}, Case{0, "", 87},
-                          Case{0, "1234567890123", 87}, Case{3, "1234567", 0}, Case{3, "123456", 87},
+                          Case{0, "12345678901234567890", 0}, Case{0, "123456789012345678901", 87}, Case{3, "1234567", 0}, Case{3, "123456", 87},
                           Case{4, "CODE-39 $", 0}, Case{4, "code39", 87}, Case{5, "12345", 87},
                           Case{6, "A123456789012D", 0}, Case{6, "123456789012", 87}, Case{9, "1", 87},
                           Case{13, "1234567890123", 0}, Case{13, "2234567890123", 87}, Case{14, "(01)123", 0},

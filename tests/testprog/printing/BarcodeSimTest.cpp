@@ -101,7 +101,7 @@ TEST_F(BarcodeSimTest, EveryTypePrintsItsDefaultAndTheFullWidthExtras)
     }
     EXPECT_EQ(FMemory->Printed.Items.size(), 13u);
     // Letters in a numeric code, nothing, too much.
-    for (auto [type, text] : {std::pair{2, "12A4"}, std::pair{7, ""}, std::pair{8, "123456789012345"}}) {
+    for (auto [type, text] : {std::pair{2, "12A4"}, std::pair{7, ""}, std::pair{8, "123456789012345678901"}}) {
         page.cbBarcodeType->setCurrentIndex(type);
         page.edtBarcode->setText(QString::fromUtf8(text));
         Click("btnPrintBarcodeLine");
@@ -115,10 +115,11 @@ TEST_F(BarcodeSimTest, ThePrintAllRunPrintsSeventeenBarcodes)
 {
     TfmPrintBarcodePrinter& page = Create<TfmPrintBarcodePrinter>();
     page.Initialize();
-    Click("btnPrintBarcode");   // the default data is too long for UPC-A
-    EXPECT_EQ(FStatus.last(), 87);
+    Click("btnPrintBarcode");   // UPC-A reads the first digits of the default data
+    EXPECT_EQ(FMemory->Printed.Items.front(), "Штрихкод принтера UPC-A: \"12345678901234567890\"");
+    FMemory->Printed.Items.clear();
     Click("btnPrintAll");
-    EXPECT_EQ(FStatus.last(), 0);
+    EXPECT_EQ(FStatus, QList<int>({0, 0}));
     EXPECT_EQ(Count("Штрихкод принтера "), 17);
     EXPECT_EQ(FMemory->Printed.Items.front(), "Штрихкод принтера UPC-A: \"123456789012\"");
     EXPECT_EQ(FMemory->Printed.Items.back(), "Линия, 72 байт x 10");
