@@ -88,11 +88,17 @@ TEST_F(BarcodeSimTest, EveryTypePrintsItsDefaultAndTheFullWidthExtras)
                      "Линия, 72 байт x 10", "Прогон, строк: 10", "Отрезка неполная",
                      "Штрихкод EAN-13: 1234567890128", "Линия, 72 байт x 10", "Прогон, строк: 10",
                      "Отрезка неполная"}));
-    // Each type with data it holds.
-    const char* data[13] = {"ABC", "abc", "1234", "текст", "abc", "CODE 39", "abc", "1234567890123", "12345678901",
-                            "123456", "abc", "abc", "1234"};
+    // Each type with the default data, then with other data it holds.
     page.chbPrintMaxWidth->setChecked(false);
     page.chbCutPaper->setChecked(false);
+    FMemory->Printed.Items.clear();
+    for (int type = 0; type < 13; ++type) {
+        page.cbBarcodeType->setCurrentIndex(type);
+        Click("btnPrintBarcodeGraph");
+    }
+    EXPECT_EQ(FMemory->Printed.Items.size(), 13u);
+    const char* data[13] = {"ABC", "abc", "1234", "текст", "abc", "CODE 39", "abc", "1234567890123", "12345678901",
+                            "123456", "abc", "abc", "1234"};
     FMemory->Printed.Items.clear();
     for (int type = 0; type < 13; ++type) {
         page.cbBarcodeType->setCurrentIndex(type);
