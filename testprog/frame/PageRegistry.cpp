@@ -51,6 +51,16 @@
 // TfmPrintImage2
 #include "testprog/printing/fmuPrintImage2.h"
 // TfmPrintBarcode
+#include "testprog/printing/fmuPrintBarcode.h"
+// TfmPrintBarcodePrinter
+#include "testprog/printing/fmuPrintBarcodePrinter.h"
+// TfmPrintLine
+#include "testprog/printing/fmuPrintLine.h"
+// Tfm2DBarcode
+#include "testprog/printing/fmu2DBarcode.h"
+// TfmPDF417
+#include "testprog/printing/fmuPDF417.h"
+// TfmPrintBarcode
 // TfmPrintBarcodePrinter
 // TfmPrintLine
 // Tfm2DBarcode
@@ -159,10 +169,15 @@ std::vector<TPageGroup> PageRegistry()
             // TfmPrintImage2 "Изображение из файла"
             PageClass<TfmPrintImage2>,
             // TfmPrintBarcode "Штрихкод"
+            PageClass<TfmPrintBarcode>,
             // TfmPrintBarcodePrinter "Штрихкод 2"
+            PageClass<TfmPrintBarcodePrinter>,
             // TfmPrintLine "Линия"
+            PageClass<TfmPrintLine>,
             // Tfm2DBarcode "2D штрихкод"
+            PageClass<Tfm2DBarcode>,
             // TfmPDF417 "PDF417"
+            PageClass<TfmPDF417>,
         }},
         {N_("Параметры устройства"), true, {
             // TfmTable "Таблицы"

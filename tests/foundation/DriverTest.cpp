@@ -157,6 +157,11 @@ int Expected(std::string_view method)
     // An empty command text and an empty address reach nothing.
     if (method == "ExchangeBytes") return -19;
     if (method == "Ping") return -20;
+    // The walk's texts end in "ж": no hex, and no barcode holds them; no
+    // 2D block was loaded.
+    for (std::string_view barcode : {"LoadAndPrint2DBarcode", "LoadBlockData", "Print2DBarcode", "PrintBarCode",
+                                     "PrintBarcodeGraph", "PrintBarcodeLine", "PrintBarcodeUsingPrinter", "PrintLine"})
+        if (method == barcode) return 87;
     return 0;
 }
 
