@@ -11,6 +11,7 @@
 // The pages, in their fixed order.
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
 
 #include <QCloseEvent>
@@ -205,7 +206,7 @@ void TfmMain::RegisterPages()
 {
     // Each later page goes in its place; the index is its position.
     AddPage<TfmConnectDevice>();              // 0
-    // TfmSearchDevice                        // 1
+    AddPage<TfmSearchDevice>();               // 1
     // TfmSelectWorkType                      // 2
     // TfmSelectClientType                    // 3
     // TfmEnterSerial                         // 4
