@@ -27,6 +27,13 @@ TKelvoSearchDevice::~TKelvoSearchDevice()
 void TKelvoSearchDevice::Search()
 {
     FThread.reset();
+    // Reset here, not on the worker: a Stop or a look at the state right
+    // after Search must not be undone by a worker that starts late.
+    {
+        std::lock_guard guard(FLock);
+        FState = TSearchState();
+    }
+    FCancel = false;
     FThread = TNotifyThread::CreateThread([this](TNotifyThread*) { SearchProc(); });
     FThread->Start();
 }
@@ -93,11 +100,6 @@ void TKelvoSearchDevice::SetText(const QString& Text)
 
 void TKelvoSearchDevice::SearchProc()
 {
-    {
-        std::lock_guard guard(FLock);
-        FState = TSearchState();
-    }
-    FCancel = false;
     TKelvoDevice& d = *FDevice;
     const TSearchParamsRec params = GetParams();
     for (qsizetype i = 0; i < FBaudrates.size(); ++i) {

@@ -13,6 +13,7 @@
 #include "wizard/fmuFinalMessage.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
+#include "wizard/fmuTCPParams.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -224,7 +225,7 @@ void TfmMain::RegisterPages()
     // TfmOFDExchangeState                    // 16
     AddPage<TfmFinalMessage>();               // 17
     AddPage<TfmSelectPortType>();             // 18
-    // TfmTCPParams                           // 19
+    AddPage<TfmTCPParams>();                  // 19
     // TfmCheckEthernet                       // 20
     // TfmBeforeCloseFN                       // 21
     // TfmFFD                                 // 22
