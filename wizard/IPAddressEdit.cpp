@@ -63,6 +63,9 @@ void TIPAddressEdit::SetOctet(int Index, int Value)
 void TIPAddressEdit::setText(const QString& Text)
 {
     QString candidate = Text.trimmed();
+    // The loopback's name stands for its address.
+    if (candidate.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        candidate = QStringLiteral("127.0.0.1");
     int pos = 0;
     if (validator()->validate(candidate, pos) != QValidator::Acceptable)
         candidate = QStringLiteral("0.0.0.0");

@@ -13,7 +13,8 @@ public:
     int Octet(int Index) const;
     // Sets one octet (clamped to 0-255); the others keep their values.
     void SetOctet(int Index, int Value);
-    // Takes an IPv4 address as it is; any other text gives "0.0.0.0".
+    // Takes an IPv4 address as it is and "localhost" as 127.0.0.1; any
+    // other text gives "0.0.0.0".
     void setText(const QString& Text);
     // All four octets are there.
     bool IsComplete() const;

@@ -124,7 +124,9 @@ TEST(IPAddressEdit, OctetsAndBadText)
     EXPECT_TRUE(edit.IsComplete());
     edit.SetOctet(2, 300);
     EXPECT_EQ(edit.text(), "192.168.255.2");
-    for (const char* bad : {"localhost", "1.2.3", "1.2.3.4.5", "256.1.1.1", ""}) {
+    edit.setText("LocalHost");
+    EXPECT_EQ(edit.text(), "127.0.0.1");
+    for (const char* bad : {"local host", "1.2.3", "1.2.3.4.5", "256.1.1.1", ""}) {
         edit.setText(bad);
         EXPECT_EQ(edit.text(), "0.0.0.0") << bad;
     }
@@ -279,6 +281,9 @@ TEST_F(SimulatedTCPTest, TheRegisterAnswersAtItsAddressOnly)
     Next();
     auto* page = qobject_cast<TfmTCPParams*>(Shown());
     ASSERT_NE(page, nullptr);
+    // The driver's "localhost" shows as its address, and answers.
+    EXPECT_EQ(Text("edtIP"), "127.0.0.1");
+    EXPECT_EQ(Text("edtTCPPort"), "7778");
     const struct {
         const char* IP;
         const char* Port;
