@@ -173,6 +173,9 @@ ISearchDevicePtr TfmSearchDevice::FindSearcher(int PortNumber) const
 
 void TfmSearchDevice::SelectionChanged()
 {
+    // A find listed after the user left must not enable another page's Next.
+    if (Controller()->CurrentPage != this)
+        return;
     Controller()->EnableNext(!lvDevices->selectedItems().isEmpty());
 }
 
@@ -209,10 +212,12 @@ void TfmSearchDevice::Next()
         throw;
     }
     d.Disconnect();
+    Timer->stop();
 }
 
 void TfmSearchDevice::Prev()
 {
+    Timer->stop();
     Stop();
     Controller()->EnableNext(true);
 }
@@ -220,10 +225,12 @@ void TfmSearchDevice::Prev()
 void TfmSearchDevice::Home()
 {
     Controller()->EnableNext(true);
+    Timer->stop();
     Stop();
 }
 
 void TfmSearchDevice::CloseEvent()
 {
+    Timer->stop();
     Stop();
 }
