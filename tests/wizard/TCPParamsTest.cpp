@@ -36,6 +36,9 @@ TEST(Announcement, ParsedAsTheRegisterWritesIt)
         {"SN=00123\xFF;IP=192.168.1.20; port=7778", false, "", "", 0},
         // The keys are found first where they first stand.
         {"SN=IPport;IP=10.0.0.1; port=1", true, "IPport", "10.0.0.1", 1},
+        // A key only inside the serial is gone from the shortened text.
+        {"SN=IP12;X=10.0.0.1; port=7778", false, "", "", 0},
+        {"SN=port1;IP=10.0.0.1;X=7778", false, "", "", 0},
         {"SN=0012345678;IP=10.0.0.1;  port=  7778  ", true, "0012345678", "10.0.0.1", 7778},
         {"SN= 12;IP=10.0.0.1; port=7778", false, "", "", 0},
         {"SN=12;IP=10.0.0.1; port=0", false, "", "", 0},
