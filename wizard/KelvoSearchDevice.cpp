@@ -21,7 +21,11 @@ TKelvoSearchDevice::~TKelvoSearchDevice()
 {
     FCancel = true;
     FThread.reset();
-    FDevice->Disconnect();
+    // A destructor must not raise; the object goes anyway.
+    try {
+        FDevice->Disconnect();
+    } catch (...) {
+    }
 }
 
 void TKelvoSearchDevice::Search()
