@@ -122,7 +122,7 @@ com::Status SimDriver::OnCall(const MemberInfo& member, int& code)
     if (scripted)
         code = *scripted;
     else
-        code = entry.Work ? entry.Work(*this) : code::Ok;
+        code = RunEntry(entry);
     SetResult(code);
     if (FResultText)
         Props().Set(prop::ResultCodeDescription, *FResultText);

@@ -61,6 +61,8 @@ private:
     };
 
     void Install();
+    // Checks the link for a method that needs the register, then works.
+    int RunEntry(const Entry& entry);
     void SetExchange(const MemberInfo& member, int code);
     Entry& EntryOf(com::DispId method);
 
