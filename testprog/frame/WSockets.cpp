@@ -338,6 +338,7 @@ void TCustomWSocket::SocketClose(TSocket& Socket)
     QObject::disconnect(object, nullptr, this, nullptr);
     Handles().remove(Socket);
     FReadSince.remove(Socket);
+    FHeld.remove(Socket);
     Socket = InvalidSocket;
 
     if (auto* server = qobject_cast<QTcpServer*>(object)) {
@@ -478,6 +479,14 @@ int TCustomWSocket::SocketReadBufferFrom(TSocket Socket, char* Buffer, int Flags
         SocketError(10045);
     FReadSince.insert(Socket, true);
     const qint64 size = std::max(Size, 0);
+    if (Flags == SocketPeekFlag && FHeld.contains(Socket)) {
+        const THeldDatagram& held = FHeld[Socket];
+        if (held.Data.size() > size)
+            SocketError(10040);
+        std::copy_n(held.Data.constData(), held.Data.size(), Buffer);
+        Address = held.From;
+        return static_cast<int>(held.Data.size());
+    }
     if (Flags == SocketPeekFlag) {
         // Qt keeps no datagram of its own, so the kernel's queue is peeked.
         sockaddr_in from{};
@@ -495,6 +504,14 @@ int TCustomWSocket::SocketReadBufferFrom(TSocket Socket, char* Buffer, int Flags
         std::copy_n(scratch.constData(), got, Buffer);
         Address = {ntohl(from.sin_addr.s_addr), ntohs(from.sin_port)};
         return static_cast<int>(got);
+    }
+    if (FHeld.contains(Socket)) {
+        const THeldDatagram held = FHeld.take(Socket);
+        if (held.Data.size() > size)
+            SocketError(10040);
+        std::copy_n(held.Data.constData(), held.Data.size(), Buffer);
+        Address = held.From;
+        return static_cast<int>(held.Data.size());
     }
     if (!socket->hasPendingDatagrams())
         return 0;
@@ -839,6 +856,9 @@ void TUDPServer::Open()
     FLocalSocket = Register(socket);
     connect(socket, &QUdpSocket::readyRead, this, &TUDPServer::QueueData);
     connect(socket, &QAbstractSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // Nothing to read is no error.
+        if (error == QAbstractSocket::TemporaryError)
+            return;
         RunEvent([this, error] { SocketError(ErrorCode(error)); });
     });
     FSocketState = ssListening;
@@ -860,10 +880,22 @@ void TUDPServer::QueueData()
 
 void TUDPServer::Data()
 {
-    // Qt may tell twice of one datagram; only waiting data make an event.
-    if (FSocketState == ssClosed || !FSocket || !FSocket->hasPendingDatagrams())
+    if (FSocketState == ssClosed || !FSocket)
         return;
     const TSocket socket = FLocalSocket;
+    // Qt may tell of a datagram already read, and then tells of no other
+    // until a read is tried: the try re-arms it. Only waiting data make an
+    // event; a datagram that came just then is held for the handler's read.
+    if (!FHeld.contains(socket) && !FSocket->hasPendingDatagrams()) {
+        QByteArray datagram(MaxIPv4Datagram + 1, Qt::Uninitialized);
+        QHostAddress from;
+        quint16 fromPort = 0;
+        const qint64 got = FSocket->readDatagram(datagram.data(), datagram.size(), &from, &fromPort);
+        if (got < 0)
+            return;
+        datagram.truncate(static_cast<int>(got));
+        FHeld.insert(socket, {datagram, AddrOf(from, fromPort)});
+    }
     FReadSince.insert(socket, false);
     RunEvent([this, socket] {
         if (OnData)
@@ -871,7 +903,7 @@ void TUDPServer::Data()
     });
     // Qt tells again once a datagram was read; this covers a handler whose
     // error box held the loop meanwhile.
-    if (FSocket && FReadSince.value(socket) && FSocket->hasPendingDatagrams())
+    if (FSocket && FReadSince.value(socket) && (FHeld.contains(socket) || FSocket->hasPendingDatagrams()))
         QueueData();
 }
 

@@ -181,6 +181,12 @@ protected:
     int FMaxUDPSize = 0;
     // Sockets that a read reached since their last data event.
     QHash<TSocket, bool> FReadSince;
+    // A datagram taken from Qt before its event, for the next read.
+    struct THeldDatagram {
+        QByteArray Data;
+        TSockAddrIn From;
+    };
+    QHash<TSocket, THeldDatagram> FHeld;
 
 private:
     bool PortNumber(const QString& Port, quint16& Number) const;
