@@ -127,7 +127,12 @@ void TfmCashControl::btnSaveDataClick()
 
 QString TfmCashControl::GetLineData(const QByteArray& Data) const
 {
-    return rtl::AnsiToQString(chbCP866->isChecked() ? Str866To1251(Data) : Data);
+    return DecodeText(Data, chbCP866->isChecked());
+}
+
+QString TfmCashControl::DecodeText(const QByteArray& Data, bool CP866)
+{
+    return rtl::AnsiToQString(CP866 ? Str866To1251(Data) : Data);
 }
 
 int TfmCashControl::CountLines(const QString& Text)

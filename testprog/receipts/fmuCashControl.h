@@ -23,6 +23,7 @@ public:
     // checked (what code page 1251 lacks becomes "?"), else the ANSI code
     // page.
     QString GetLineData(const QByteArray& Data) const;
+    static QString DecodeText(const QByteArray& Data, bool CP866);
     // Lines of Text, broken at CR LF, LF or CR; a last line without a break
     // counts, an empty text has none.
     static int CountLines(const QString& Text);
