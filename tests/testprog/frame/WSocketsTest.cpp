@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <netdb.h>
+
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -163,6 +165,17 @@ TEST_F(WSocketsTest, BadPortTextsRaiseTheConversionErrorAndLeaveTheServerClosed)
     EXPECT_FALSE(udp.GetSockAddrIn("localhost", "17", address));
 }
 
+TEST_F(WSocketsTest, PortMayBeAServiceName)
+{
+    servent* known = ::getservbyname("http", "tcp");
+    if (!known)
+        GTEST_SKIP() << "this system has no services file";
+    TTCPServer server;
+    TSockAddrIn address;
+    ASSERT_TRUE(server.GetAnySockAddrIn("http", address));
+    EXPECT_EQ(address.Port, 80);
+}
+
 TEST_F(WSocketsTest, ErrorTexts)
 {
     struct {
@@ -304,7 +317,12 @@ TEST_F(WSocketsTest, CloseWithTwoClientsClosesBothAndEmptiesClients)
 TEST_F(WSocketsTest, ServerWritesBackAndRefusesPastTheWriteBound)
 {
     auto server = Listening<TTCPServer>();
-    server->OnData = [&](TCustomWSocket*, TSocket Socket) { server->Write(Socket, "re:" + server->Read(Socket)); };
+    server->OnData = [&](TCustomWSocket*, TSocket Socket) {
+        const QByteArray peeked = server->Peek(Socket);
+        const QByteArray data = server->Read(Socket);
+        EXPECT_EQ(peeked, data);
+        server->Write(Socket, "re:" + data);
+    };
     auto client = ConnectTo(PortOf(*server));
     client->write("ping");
     ASSERT_TRUE(WaitUntil([&] { return client->bytesAvailable() >= 7; }));
