@@ -103,6 +103,7 @@
 // TfmFindDevice
 // TfmPrintServer
 // TfmCashControl
+#include "testprog/receipts/fmuCashControl.h"
 // TfmPresenter
 // TfmIBMPrinter
 #include "testprog/service/fmuIBMPrinter.h"
@@ -220,6 +221,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFindDevice "Поиск устройства"
             // TfmPrintServer "Сервер печати"
             // TfmCashControl "CashControl"
+            PageClass<TfmCashControl>,
             // TfmPresenter "Презентер"
             // TfmIBMPrinter "Принтер IBM"
             PageClass<TfmIBMPrinter>,
