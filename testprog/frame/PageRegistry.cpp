@@ -57,6 +57,7 @@
 // TfmPDF417
 // 08 Параметры устройства
 // TfmTable
+#include "testprog/service/fmuTable.h"
 // TfmTotalizers
 #include "testprog/receipts/fmuTotalizers.h"
 // TfmCashTotalizer
@@ -69,6 +70,7 @@
 // TfmNonClearableSumm
 // TfmPrintCheckAttributeParams
 // TfmMinimizeEF
+#include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
 // TfmFirmwareUpdate
 // TfmDateTime
@@ -164,6 +166,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Параметры устройства"), true, {
             // TfmTable "Таблицы"
+            PageClass<TfmTable>,
             // TfmTotalizers "Регистры"
             PageClass<TfmTotalizers>,
             // TfmCashTotalizer "Денежные регистры"
@@ -176,6 +179,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmNonClearableSumm "Необнуляемые суммы"
             // TfmPrintCheckAttributeParams "Печать реквизитов"
             // TfmMinimizeEF "Минимизация ЭФ"
+            PageClass<TfmMinimizeEF>,
         }},
         {N_("Сервис"), true, {
             // TfmFirmwareUpdate "Прошивка"
