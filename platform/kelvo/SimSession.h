@@ -85,5 +85,7 @@ void Print(SimSessionModel& m, const std::vector<std::string>& lines);
 void InstallTotalizers(SimDriver& sim, const SessionModel& model);
 // One lock per port across processes; the drawers.
 void InstallPortLock(SimDriver& sim);
+// The clock, programming, resets and reboot, and the receipt database.
+void InstallService(SimDriver& sim, const SessionModel& model);
 
 } // namespace kelvo

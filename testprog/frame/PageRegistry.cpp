@@ -74,8 +74,11 @@
 // 09 Сервис
 // TfmFirmwareUpdate
 // TfmDateTime
+#include "testprog/service/fmuDateTime.h"
 // TfmWriteSerial
+#include "testprog/service/fmuWriteSerial.h"
 // TfmResetSettings
+#include "testprog/service/fmuResetSettings.h"
 // TfmReadDump
 // TfmCashDrawer
 #include "testprog/receipts/fmuCashDrawer.h"
@@ -83,6 +86,7 @@
 // TfmTaxOfficer
 // TfmTaxOfficer2
 // TfmReboot
+#include "testprog/service/fmuReboot.h"
 // 10 БД чеков
 // TfmDB
 // TfmDBSession
@@ -184,8 +188,11 @@ std::vector<TPageGroup> PageRegistry()
         {N_("Сервис"), true, {
             // TfmFirmwareUpdate "Прошивка"
             // TfmDateTime "Дата и время"
+            PageClass<TfmDateTime>,
             // TfmWriteSerial "Программирование"
+            PageClass<TfmWriteSerial>,
             // TfmResetSettings "Обнуление"
+            PageClass<TfmResetSettings>,
             // TfmReadDump "Дамп"
             // TfmCashDrawer "Денежный ящик"
             PageClass<TfmCashDrawer>,
@@ -193,6 +200,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmTaxOfficer "НИ"
             // TfmTaxOfficer2 "НИ 2"
             // TfmReboot "Перезагрузка"
+            PageClass<TfmReboot>,
         }},
         {N_("БД чеков"), true, {
             // TfmDB "БД чеков"
