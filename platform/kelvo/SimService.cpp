@@ -210,6 +210,7 @@ void InstallService(SimDriver& sim, const SessionModel& model)
     InstallClock(sim, state);
     InstallProgramming(sim, state);
     InstallResets(sim, model);
+    InstallReceiptDB(sim, model, [state] { return FromSeconds(state->Now()); });
 }
 
 } // namespace kelvo

@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,5 +88,8 @@ void InstallTotalizers(SimDriver& sim, const SessionModel& model);
 void InstallPortLock(SimDriver& sim);
 // The clock, programming, resets and reboot, and the receipt database.
 void InstallService(SimDriver& sim, const SessionModel& model);
+// The receipt database; the receipts closed from now on join it, dated by
+// the register's clock.
+void InstallReceiptDB(SimDriver& sim, const SessionModel& model, std::function<TDateTime()> clock);
 
 } // namespace kelvo

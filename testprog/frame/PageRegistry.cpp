@@ -89,7 +89,9 @@
 #include "testprog/service/fmuReboot.h"
 // 10 БД чеков
 // TfmDB
+#include "testprog/service/fmuDB.h"
 // TfmDBSession
+#include "testprog/service/fmuDBSession.h"
 // 11 Прочее
 // TfmExtendedService
 // TfmConnectionTest
@@ -204,7 +206,9 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("БД чеков"), true, {
             // TfmDB "БД чеков"
+            PageClass<TfmDB>,
             // TfmDBSession "Контрольная лента"
+            PageClass<TfmDBSession>,
         }},
         {N_("Прочее"), true, {
             // TfmExtendedService "Расширенное"
