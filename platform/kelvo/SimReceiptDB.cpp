@@ -28,7 +28,6 @@ constexpr int DBError = -30;
 constexpr const char* StorageSerial = "7380440800012345";
 constexpr int HistoryShifts = 41;
 constexpr int DocumentsPerShift = 9;
-constexpr int ReceiptsPerShift = DocumentsPerShift - 2;
 
 struct DBDocument {
     int Number = 0;
