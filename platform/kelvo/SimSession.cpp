@@ -389,6 +389,7 @@ void InstallSession(SimDriver& sim)
     InstallTotalizers(sim, model);
     InstallPortLock(sim);
     InstallConfiguredModel(sim);
+    InstallService(sim, model);
 }
 
 } // namespace kelvo

@@ -67,6 +67,7 @@
 // TfmPDF417
 // 08 Параметры устройства
 // TfmTable
+#include "testprog/service/fmuTable.h"
 // TfmTotalizers
 #include "testprog/receipts/fmuTotalizers.h"
 // TfmCashTotalizer
@@ -79,11 +80,15 @@
 // TfmNonClearableSumm
 // TfmPrintCheckAttributeParams
 // TfmMinimizeEF
+#include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
 // TfmFirmwareUpdate
 // TfmDateTime
+#include "testprog/service/fmuDateTime.h"
 // TfmWriteSerial
+#include "testprog/service/fmuWriteSerial.h"
 // TfmResetSettings
+#include "testprog/service/fmuResetSettings.h"
 // TfmReadDump
 #include "testprog/service/fmuReadDump.h"
 // TfmCashDrawer
@@ -92,9 +97,12 @@
 // TfmTaxOfficer
 // TfmTaxOfficer2
 // TfmReboot
+#include "testprog/service/fmuReboot.h"
 // 10 БД чеков
 // TfmDB
+#include "testprog/service/fmuDB.h"
 // TfmDBSession
+#include "testprog/service/fmuDBSession.h"
 // 11 Прочее
 // TfmExtendedService
 // TfmConnectionTest
@@ -182,6 +190,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Параметры устройства"), true, {
             // TfmTable "Таблицы"
+            PageClass<TfmTable>,
             // TfmTotalizers "Регистры"
             PageClass<TfmTotalizers>,
             // TfmCashTotalizer "Денежные регистры"
@@ -194,12 +203,16 @@ std::vector<TPageGroup> PageRegistry()
             // TfmNonClearableSumm "Необнуляемые суммы"
             // TfmPrintCheckAttributeParams "Печать реквизитов"
             // TfmMinimizeEF "Минимизация ЭФ"
+            PageClass<TfmMinimizeEF>,
         }},
         {N_("Сервис"), true, {
             // TfmFirmwareUpdate "Прошивка"
             // TfmDateTime "Дата и время"
+            PageClass<TfmDateTime>,
             // TfmWriteSerial "Программирование"
+            PageClass<TfmWriteSerial>,
             // TfmResetSettings "Обнуление"
+            PageClass<TfmResetSettings>,
             // TfmReadDump "Дамп"
             PageClass<TfmReadDump>,
             // TfmCashDrawer "Денежный ящик"
@@ -208,10 +221,13 @@ std::vector<TPageGroup> PageRegistry()
             // TfmTaxOfficer "НИ"
             // TfmTaxOfficer2 "НИ 2"
             // TfmReboot "Перезагрузка"
+            PageClass<TfmReboot>,
         }},
         {N_("БД чеков"), true, {
             // TfmDB "БД чеков"
+            PageClass<TfmDB>,
             // TfmDBSession "Контрольная лента"
+            PageClass<TfmDBSession>,
         }},
         {N_("Прочее"), true, {
             // TfmExtendedService "Расширенное"

@@ -146,6 +146,14 @@ int Expected(std::string_view method)
     // The FN takes no registration in an open session (60), and neither tags
     // nor a report while no document is open (2).
     if (method == "FNBeginRegistrationReport") return 60;
+    // No date waits for its confirmation; the walk set the serial number of
+    // an FN the receipt database does not hold.
+    if (method == "ConfirmDate") return 124;
+    // The session the walk opened keeps the resets and the point out (60).
+    for (std::string_view blocked : {"ResetSettings", "ResetSummary", "SetPointPosition"})
+        if (method == blocked) return 60;
+    for (std::string_view db : {"DBFindDocument", "DBPrintDocument", "DBQueryDocumentsInSession"})
+        if (method == db) return -30;
     for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport", "FNSendTag"})
         if (method == closed) return 2;
     // The driver's windows live in a module this test does not load.
