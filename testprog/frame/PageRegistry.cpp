@@ -34,6 +34,7 @@
 // TfmTestReceipt
 #include "testprog/receipts/fmuTestReceipt.h"
 // TfmTestMultiReceipt
+#include "testprog/receipts/fmuTestMultiReceipt.h"
 // 05 Отчеты
 // TfmReports
 #include "testprog/receipts/fmuReports.h"
@@ -137,6 +138,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmTestReceipt "Тестовый чек"
             PageClass<TfmTestReceipt>,
             // TfmTestMultiReceipt "Тестовые чеки"
+            PageClass<TfmTestMultiReceipt>,
         }},
         {N_("Отчеты"), true, {
             // TfmReports "Отчеты"

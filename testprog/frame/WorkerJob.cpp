@@ -14,6 +14,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -27,8 +28,28 @@ void ShowError(const std::exception_ptr& Error)
 
 } // namespace
 
-TWorkerJob::TWorkerJob(QWidget* Page) : QObject(Page), FPage(Page), FTimer(this)
+struct TWorkerJob::TNoticeRelay {
+    std::mutex Lock;
+    TWorkerJob* Job = nullptr;
+
+    void Post()
+    {
+        std::lock_guard guard(Lock);
+        if (TWorkerJob* job = Job)
+            QMetaObject::invokeMethod(
+                job,
+                [job] {
+                    if (job->OnNotice)
+                        vcl::Guard([job] { job->OnNotice(); });
+                },
+                Qt::QueuedConnection);
+    }
+};
+
+TWorkerJob::TWorkerJob(QWidget* Page)
+    : QObject(Page), FPage(Page), FTimer(this), FRelay(std::make_shared<TNoticeRelay>())
 {
+    FRelay->Job = this;
     setObjectName(QStringLiteral("Job"));
     FTimer.setObjectName(QStringLiteral("Timer"));
     FTimer.setInterval(DisplayInterval);
@@ -42,6 +63,10 @@ TWorkerJob::TWorkerJob(QWidget* Page) : QObject(Page), FPage(Page), FTimer(this)
 
 TWorkerJob::~TWorkerJob()
 {
+    {
+        std::lock_guard guard(FRelay->Lock);
+        FRelay->Job = nullptr;
+    }
     FTimer.stop();
     if (FWatched)
         FWatched->removeEventFilter(this);
@@ -78,7 +103,7 @@ void TWorkerJob::Start(TPageAction* Action)
     Join();
     FDriver = std::move(driver);
     FStopFlag = std::make_shared<std::atomic<bool>>(false);
-    auto run = std::make_shared<TWorkerRun>(FDriver, FStopFlag);
+    auto run = std::make_shared<TWorkerRun>(FDriver, FStopFlag, [relay = FRelay] { relay->Post(); });
     FThread = TNotifyThread::CreateThread([run, loop = OnExecute](TNotifyThread*) {
         if (loop)
             loop(*run);

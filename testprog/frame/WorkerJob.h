@@ -50,8 +50,9 @@ class TPageAction;
 // What the loop sees of its run, on the worker thread.
 class TWorkerRun {
 public:
-    TWorkerRun(std::shared_ptr<TDriver> Driver, std::shared_ptr<std::atomic<bool>> StopFlag)
-        : FDriver(std::move(Driver)), FStopFlag(std::move(StopFlag))
+    TWorkerRun(std::shared_ptr<TDriver> Driver, std::shared_ptr<std::atomic<bool>> StopFlag,
+               std::function<void()> Notify = {})
+        : FDriver(std::move(Driver)), FStopFlag(std::move(StopFlag)), FNotify(std::move(Notify))
     {
     }
 
@@ -59,6 +60,13 @@ public:
     bool Stopped() const { return FStopFlag->load(); }
     // The run's own driver object.
     TDriver& Driver() const { return *FDriver; }
+    // Queues the job's OnNotice to the GUI thread (dropped once the job is
+    // gone); it never waits for it.
+    void Notify() const
+    {
+        if (FNotify)
+            FNotify();
+    }
     // One driver sequence (sets, a call, reads) under the session lock;
     // the GUI thread waiting for it goes first.
     template <class Func>
@@ -73,6 +81,7 @@ public:
 private:
     std::shared_ptr<TDriver> FDriver;
     std::shared_ptr<std::atomic<bool>> FStopFlag;
+    std::function<void()> FNotify;
 };
 
 class TWorkerJob : public QObject {
@@ -91,6 +100,9 @@ public:
     TLoop OnExecute;
     std::function<void()> OnDisplay;
     std::function<void()> OnFinished;
+    // Runs on the GUI thread, queued, for each TWorkerRun::Notify of the loop
+    // (a progress step the timer would show late).
+    std::function<void()> OnNotice;
 
     // Disabled while a run goes on / enabled only then; switched at Start
     // and given back at the end.
@@ -136,4 +148,8 @@ private:
     QPointer<TBaseForm> FReleasedForm;
     bool FRunning = false;
     int FJoinBound = 10000;
+    // The loop's way to the job: cleared when the job goes, under its lock,
+    // so a loop left running never posts to a freed job.
+    struct TNoticeRelay;
+    std::shared_ptr<TNoticeRelay> FRelay;
 };
