@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -275,6 +276,8 @@ void TfmTestMultiReceipt::ShowState()
 
 void TfmTestMultiReceipt::btnStartClick()
 {
+    // After the action: a run that did not start leaves "Прервать" disabled.
+    const auto showControls = qScopeGuard([this] { FJob.ShowControls(); });
     TPageAction action(this);
     TReceiptTestState state;
     state.StartTime = FClock();
