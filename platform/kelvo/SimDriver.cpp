@@ -74,6 +74,7 @@ void SimDriver::Install()
     InstallRegistration(*this);
     InstallSession(*this);
     InstallGraphics(*this);
+    InstallFNReceipt(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -111,5 +111,7 @@ void InstallRegistration(SimDriver& sim);
 // whose steps it follows).
 void InstallSession(SimDriver& sim);
 void InstallGraphics(SimDriver& sim);
+// The FN receipts' items, close and documents (after the session).
+void InstallFNReceipt(SimDriver& sim);
 
 } // namespace kelvo

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -31,6 +32,12 @@ void ShowError(const std::exception_ptr& Error)
 struct TWorkerJob::TNoticeRelay {
     std::mutex Lock;
     TWorkerJob* Job = nullptr;
+
+    bool Gone()
+    {
+        std::lock_guard guard(Lock);
+        return Job == nullptr;
+    }
 
     void Post()
     {
@@ -70,7 +77,15 @@ TWorkerJob::~TWorkerJob()
     FTimer.stop();
     if (FWatched)
         FWatched->removeEventFilter(this);
-    Join();
+    // A run that ended without its completion: its release is done here.
+    if (Join() && OnRelease && FReleased && !FReleased->exchange(true)) {
+        try {
+            TDriverSession session(FDriver);
+            OnRelease(*FDriver);
+        } catch (...) {
+            // Nothing is left to show it.
+        }
+    }
 }
 
 void TWorkerJob::SetStartControls(QList<QWidget*> Idle, QList<QWidget*> Running)
@@ -104,10 +119,22 @@ void TWorkerJob::Start(TPageAction* Action)
     FDriver = std::move(driver);
     FStopFlag = std::make_shared<std::atomic<bool>>(false);
     auto run = std::make_shared<TWorkerRun>(FDriver, FStopFlag, [relay = FRelay] { relay->Post(); });
-    FThread = TNotifyThread::CreateThread([run, loop = OnExecute](TNotifyThread*) {
-        if (loop)
-            loop(*run);
-    });
+    FReleased = std::make_shared<std::atomic<bool>>(false);
+    FThread = TNotifyThread::CreateThread(
+        [run, loop = OnExecute, release = OnRelease, released = FReleased, relay = FRelay](TNotifyThread*) {
+            // A job gone while the loop went on leaves the release to it.
+            const auto leave = qScopeGuard([&] {
+                if (release && relay->Gone() && !released->exchange(true)) {
+                    try {
+                        run->Sequence([&release](TDriver& d) { release(d); });
+                    } catch (...) {
+                        // Nothing is left to show it.
+                    }
+                }
+            });
+            if (loop)
+                loop(*run);
+        });
     FThread->SetOnTerminate([this](TNotifyThread* Sender) { Finish(Sender); });
 
     if (Action) {
@@ -178,16 +205,24 @@ void TWorkerJob::Finish(TNotifyThread* Sender)
             }
         }
         SwitchControls(false);
+        if (OnRelease && !FReleased->exchange(true)) {
+            try {
+                OnRelease(*FDriver);
+            } catch (...) {
+                if (errors.empty())
+                    errors.push_back(std::current_exception());
+            }
+        }
     }
     // Shown once each, after the controls are back.
     for (const std::exception_ptr& error : errors)
         ShowError(error);
 }
 
-void TWorkerJob::Join()
+bool TWorkerJob::Join()
 {
     if (!FThread)
-        return;
+        return true;
     Stop();
     bool ended = false;
     {
@@ -197,13 +232,14 @@ void TWorkerJob::Join()
     }
     if (ended) {
         FThread.reset();
-        return;
+        return true;
     }
     // A driver call that does not come back within the bound: the thread is
     // left to end on its own (it holds all it uses) and frees itself then.
     qWarning("TWorkerJob: the worker did not end within %d ms", FJoinBound);
     TNotifyThread* left = FThread.release();
     left->SetOnTerminate([](TNotifyThread* Sender) { delete Sender; });
+    return false;
 }
 
 void TWorkerJob::SwitchControls(bool Running)

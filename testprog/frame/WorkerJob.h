@@ -103,6 +103,12 @@ public:
     // Runs on the GUI thread, queued, for each TWorkerRun::Notify of the loop
     // (a progress step the timer would show late).
     std::function<void()> OnNotice;
+    // The run's last driver step (giving up the port), once on every way
+    // out: after the completion gave the buttons back, so the status panel
+    // showed the loop's own last result; when the job goes first, on the
+    // job's way out or, for a run still going, on the loop's own. Its error
+    // is shown unless the loop's is.
+    std::function<void(TDriver&)> OnRelease;
 
     // Disabled while a run goes on / enabled only then; switched at Start
     // and given back at the end.
@@ -132,8 +138,9 @@ protected:
 
 private:
     void Finish(TNotifyThread* Sender);
-    // Waits at most the join bound; a run still going then is let go.
-    void Join();
+    // Waits at most the join bound; a run still going then is let go
+    // (false).
+    bool Join();
     void SwitchControls(bool Running);
 
     QPointer<QWidget> FPage;
@@ -142,6 +149,8 @@ private:
     std::unique_ptr<TNotifyThread> FThread;
     std::shared_ptr<TDriver> FDriver;
     std::shared_ptr<std::atomic<bool>> FStopFlag;
+    // The current run's OnRelease has run (or is running).
+    std::shared_ptr<std::atomic<bool>> FReleased;
     QList<QPointer<QWidget>> FIdleControls;
     QList<QPointer<QWidget>> FRunningControls;
     // The form whose buttons a released action left disabled.

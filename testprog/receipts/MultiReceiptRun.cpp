@@ -101,27 +101,17 @@ int TMultiReceiptRun::Choose(int ApplyType, int Exact, int Low, int High, int N,
 
 void TMultiReceiptRun::Execute()
 {
-    try {
-        Locked();
-        for (;;) {
-            StopTest();
-            if (!(FParams.CloseDay && FParams.UnlimitedDayCount)) {
-                const int days = FParams.CloseDay ? FParams.DayCount : 1;
-                if (FShared.State().DayCount >= days)
-                    break;
-            }
-            Day();
-            FShared.AddDay();
+    Locked();
+    for (;;) {
+        StopTest();
+        if (!(FParams.CloseDay && FParams.UnlimitedDayCount)) {
+            const int days = FParams.CloseDay ? FParams.DayCount : 1;
+            if (FShared.State().DayCount >= days)
+                break;
         }
-    } catch (...) {
-        try {
-            FRun.Sequence([](TDriver& d) { return d.UnlockPort(); });
-        } catch (...) {
-            // The run's own error is the one shown.
-        }
-        throw;
+        Day();
+        FShared.AddDay();
     }
-    FRun.Sequence([](TDriver& d) { return d.UnlockPort(); });
 }
 
 void TMultiReceiptRun::Locked()

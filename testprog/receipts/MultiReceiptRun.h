@@ -112,8 +112,9 @@ public:
     TMultiReceiptRun(TWorkerRun& Run, TMultiReceiptShared& Shared, const TTestReceiptParams& Params,
                      uint32_t Seed);
 
-    // The whole run; a checked failure or a stop raises EAbort, the port is
-    // unlocked on every way out. The page is notified after every receipt.
+    // The whole run from LockPort on; a checked failure or a stop raises
+    // EAbort (the job's release unlocks the port). The page is notified
+    // after every receipt.
     void Execute();
 
 private:

@@ -174,6 +174,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
     FJob.OnDisplay = [this] { ShowState(); };
     FJob.OnNotice = [this] { ShowState(); };
     FJob.OnFinished = [this] { ShowState(); };
+    FJob.OnRelease = [](TDriver& d) { d.UnlockPort(); };
     OnUpdatePage();
 }
 

@@ -279,9 +279,15 @@ TEST_F(TestMultiReceiptTest, StopEndsTheRunBeforeTheNextItemAndDuringBusyAnswers
     EXPECT_EQ(Script().Calls("CheckSubTotal"), 0);
     EXPECT_EQ(Calls().back(), "call UnlockPort -> 0");
 
-    // A register that stays busy.
+    // A register that stays busy; the status panel shows its last answer.
+    int shown = -1;
+    PageNotifier()->OnChange = [&shown](TPageNotifier*, TChangeType change) {
+        if (change == ctStop)
+            shown = Driver().ResultCode();
+    };
     StopOnCall("FNOperation", 5, 80);
     Run();
+    EXPECT_EQ(shown, 80);
     EXPECT_GE(Script().Calls("FNOperation"), 5);
     EXPECT_EQ(Script().Calls("CheckSubTotal"), 0);
     EXPECT_EQ(Calls().back(), "call UnlockPort -> 0");
