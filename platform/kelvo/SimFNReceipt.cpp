@@ -2,7 +2,8 @@
 // item of the open receipt, of the operation the FFD receipt type names,
 // with its price, quantity, rate, department, method and subject kept; the
 // extended FN close pays it from Summ1..Summ16 under a registered tax
-// system and makes an FN document whose number grows. The FN finds every
+// system and keeps it as an FN document under the number it took when it
+// opened. The FN finds every
 // document it made and counts those not yet sent. The session carries
 // over: the Z report closes it (a document too), the next receipt opens the
 // next one and the receipt numbers start again.
@@ -10,6 +11,7 @@
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimDriver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -42,6 +44,7 @@ struct FNItem {
 };
 
 struct FNDocument {
+    int Number = 0;
     int Type = 0;          // DocumentReceipt, DocumentSessionClose
     int ReceiptType = 0;   // the FFD receipt type of a receipt
     Currency Sum;
@@ -52,9 +55,8 @@ struct FNDocument {
 struct FNReceiptState {
     std::vector<FNItem> Items;
     int ReceiptType = 0;
+    // Every receipt and Z report made here; none is sent to the OFD.
     std::vector<FNDocument> Documents;
-    // Numbers before the first document made here (the FN's own count).
-    int Base = -1;
     int SessionReceipts = 0;
 };
 
@@ -105,35 +107,23 @@ int CloseReceipt(SimDriver& s, FNReceiptState& st)
     // The payments of Summ1..Summ16 against the total, the session's totals.
     if (const int result = s.Work(method::CloseCheckEx); result != code::Ok)
         return result;
-    FNDocument document{DocumentReceipt, st.ReceiptType, ReceiptTotal(st.Items), ++st.SessionReceipts,
-                        std::move(st.Items)};
+    // The receipt took its number when it opened.
+    FNDocument document{p.Int(prop::OpenDocumentNumber), DocumentReceipt, st.ReceiptType, ReceiptTotal(st.Items),
+                        ++st.SessionReceipts, std::move(st.Items)};
     st.Items.clear();
     st.Documents.push_back(std::move(document));
     return code::Ok;
 }
 
-// The FN's own count before the first document made here.
-void LearnBase(SimDriver& s, FNReceiptState& st)
-{
-    if (st.Base >= 0)
-        return;
-    PropertyBag& p = s.Props();
-    const int32_t given = p.Int(prop::DocumentNumber);
-    s.Work(method::FNGetStatus);
-    p.Set(prop::DocumentNumber, given);
-}
-
 int FindDocument(SimDriver& s, FNReceiptState& st)
 {
-    LearnBase(s, st);
     PropertyBag& p = s.Props();
     const int number = p.Int(prop::DocumentNumber);
-    if (number <= st.Base)
-        return code::Ok;
-    const size_t index = static_cast<size_t>(number - st.Base - 1);
-    if (index >= st.Documents.size())
+    const auto found = std::find_if(st.Documents.begin(), st.Documents.end(),
+                                    [number](const FNDocument& d) { return d.Number == number; });
+    if (found == st.Documents.end())
         return code::NoMoreData;
-    const FNDocument& document = st.Documents[index];
+    const FNDocument& document = *found;
     SetRegisterClock(p);
     p.Set({{prop::DocumentType, int32_t{document.Type}},
            {prop::OperationType, int32_t{document.ReceiptType}},
@@ -155,26 +145,19 @@ void InstallFNReceipt(SimDriver& sim)
             st->Items.clear();
             return code::Ok;
         });
-    sim.Extend(method::FNGetStatus, [st](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        if (st->Base < 0)
-            st->Base = p.Int(prop::DocumentNumber);
-        p.Set(prop::DocumentNumber, int32_t(st->Base + int(st->Documents.size())));
-        return code::Ok;
-    });
-    sim.Extend(method::PrintReportWithCleaning, [st](SimDriver&) {
-        st->Documents.push_back(FNDocument{DocumentSessionClose, 0, Currency(), 0, {}});
+    sim.Extend(method::PrintReportWithCleaning, [st](SimDriver& s) {
+        st->Documents.push_back(
+            FNDocument{s.Props().Int(prop::OpenDocumentNumber), DocumentSessionClose, 0, Currency(), 0, {}});
         st->SessionReceipts = 0;
         return code::Ok;
     });
     // Nothing is sent: every document made here waits for the OFD.
     sim.Extend(method::FNGetInfoExchangeStatus, [st](SimDriver& s) {
-        LearnBase(s, *st);
         PropertyBag& p = s.Props();
         const int count = static_cast<int>(st->Documents.size());
         p.Set(prop::MessageCount, int32_t{count});
         if (count > 0)
-            p.Set(prop::DocumentNumber, int32_t(st->Base + 1));
+            p.Set(prop::DocumentNumber, int32_t{st->Documents.front().Number});
         return code::Ok;
     });
     sim.Extend(method::FNGetCurrentSessionParams, [st](SimDriver& s) {
