@@ -47,11 +47,12 @@ TDateTime Now()
 }
 
 // The list's index as the value a run reads, mirrored on every change.
-void Mirror(QComboBox* Combo, std::atomic<int>& Value, int Offset)
+void Mirror(QComboBox* Combo, const std::shared_ptr<TMultiReceiptShared>& Shared,
+            std::atomic<int> TMultiReceiptShared::*Value, int Offset)
 {
-    Value = Combo->currentIndex() + Offset;
+    (*Shared.*Value) = Combo->currentIndex() + Offset;
     vcl::Connect(Combo, &QComboBox::currentIndexChanged, Combo,
-                 [&Value, Offset](int Index) { Value = Index + Offset; });
+                 [Shared, Value, Offset](int Index) { (*Shared.*Value) = Index + Offset; });
 }
 
 } // namespace
@@ -165,11 +166,11 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
                            chkCloseDay, chkUnlimitedDayCount, chkPositionAddNumber, chkGetExchangeStatus})
         vcl::Connect(box, &QCheckBox::toggled, this, [this] { OnUpdatePage(); });
 
-    Mirror(cbPaymentType, FShared->PaymentType, 1);
-    Mirror(cbSNO, FShared->SNOIndex, 0);
-    Mirror(cbItemSign, FShared->ItemSignIndex, 0);
+    Mirror(cbPaymentType, FShared, &TMultiReceiptShared::PaymentType, 1);
+    Mirror(cbSNO, FShared, &TMultiReceiptShared::SNOIndex, 0);
+    Mirror(cbItemSign, FShared, &TMultiReceiptShared::ItemSignIndex, 0);
     vcl::Connect(chkGetExchangeStatus, &QCheckBox::toggled, this,
-                 [shared = FShared.get()](bool On) { shared->GetExchangeStatus = On; });
+                 [shared = FShared](bool On) { shared->GetExchangeStatus = On; });
 
     FJob.SetStartControls({}, {btnStop});
     FJob.OnDisplay = [this] { ShowState(); };
