@@ -107,7 +107,8 @@ public:
     // out: after the completion gave the buttons back, so the status panel
     // showed the loop's own last result; when the job goes first, on the
     // job's way out or, for a run still going, on the loop's own. Its error
-    // is shown unless the loop's is.
+    // is shown unless the loop's is. Like the loop, it never reaches the
+    // page (it may run after the page is gone).
     std::function<void(TDriver&)> OnRelease;
 
     // Disabled while a run goes on / enabled only then; switched at Start
