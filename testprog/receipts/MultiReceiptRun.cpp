@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 #include "testprog/frame/WorkerJob.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -231,7 +232,7 @@ void TMultiReceiptRun::PayAndClose(int N, TDriver& D)
     if (FParams.SNOApplyType == atRandom)
         taxType = SetSNO(Random(1, 5));
     else if (FParams.SNOApplyType == atCycle)
-        taxType = SetSNO(GetCycleValue(N, FShared.SNOIndex + 1));
+        taxType = SetSNO(GetCycleValue(N, std::max(FShared.SNOIndex + 1, 1)));
     D.setTaxType(taxType);
     TDriver::Check(WhileBusy(BusyClosing, [&D] { return D.FNCloseCheckEx(); }));
 }

@@ -132,6 +132,33 @@ TEST_F(TestMultiReceiptTest, DepartmentCyclesWithTheReceiptNumberOfEachDay)
     EXPECT_EQ(Text("edtDayCount"), "2");
 }
 
+TEST_F(TestMultiReceiptTest, CyclesOfTheListsFollowTheirSelectedBound)
+{
+    struct Case {
+        const char* List;
+        const char* Mode;
+        int Index;
+        const char* Property;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"cbSNO", "cbSNOApplyType", 2, "TaxType", {"1", "2", "4", "1", "2"}},
+        {"cbItemSign", "cbItemSignApplyType", 28, "PaymentItemSign", {"1", "2", "3", "4", "5"}},
+        {"cbTax", "cbTaxApplyType", 1, "Tax1", {"1", "0", "2", "0", "1", "0", "2", "0", "1", "0"}},
+        {"cbReceiptType", "cbReceipTypeApplyType", 2, "CheckType",
+         {"0", "1", "2", "2", "1", "3", "0", "1", "2", "2"}},
+    };
+    SetValue("seReceiptCount", 5);
+    for (const Case& c : cases) {
+        Recorder().Clear();
+        Select(c.List, c.Index);
+        Select(c.Mode, atCycle);
+        Run();
+        EXPECT_EQ(Values(c.Property), c.Expected) << c.List;
+        Select(c.Mode, atExact);
+        Select(c.List, 0);
+    }
+}
+
 TEST_F(TestMultiReceiptTest, RandomValuesStayInTheirRanges)
 {
     for (const char* mode : {"cbReceipTypeApplyType", "cbDepartmentApplyType", "cbPaymentApplyType", "cbSNOApplyType",
