@@ -134,9 +134,13 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
+    // The results as wide as the left column.
+    auto* resultRow = new QHBoxLayout;
+    resultRow->addLayout(results, 1);
+    resultRow->addStretch(1);
     auto* fields = new QVBoxLayout;
     fields->addLayout(columns);
-    fields->addLayout(results);
+    fields->addLayout(resultRow);
     fields->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(fields, 1);
