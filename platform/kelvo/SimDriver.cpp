@@ -76,6 +76,7 @@ void SimDriver::Install()
     InstallGraphics(*this);
     InstallDump(*this);
     InstallCommand(*this);
+    InstallFNReceipt(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -115,5 +115,7 @@ void InstallSession(SimDriver& sim);
 void InstallGraphics(SimDriver& sim);
 void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
+// The FN receipts' items, close and documents (after the session).
+void InstallFNReceipt(SimDriver& sim);
 
 } // namespace kelvo

@@ -34,6 +34,7 @@
 // TfmTestReceipt
 #include "testprog/receipts/fmuTestReceipt.h"
 // TfmTestMultiReceipt
+#include "testprog/receipts/fmuTestMultiReceipt.h"
 // 05 Отчеты
 // TfmReports
 #include "testprog/receipts/fmuReports.h"
@@ -158,6 +159,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmTestReceipt "Тестовый чек"
             PageClass<TfmTestReceipt>,
             // TfmTestMultiReceipt "Тестовые чеки"
+            PageClass<TfmTestMultiReceipt>,
         }},
         {N_("Отчеты"), true, {
             // TfmReports "Отчеты"

@@ -126,12 +126,16 @@ int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
     if (method == "FNReadNotificationBlock") return 8;
+    if (method == "FNFindDocument") return 8;   // no document of that number
+    // The extended FN close refuses sums beyond the total: the receipt stays
+    // open and no other opens.
+    if (method == "OpenCheck") return 74;
     // Receipt steps the register cannot take in this order: no receipt is
     // open (115), one of another type is (74), nothing to take back (140, 141).
     for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",
                                     "CloseCheckWithKPK", "Discount"})
         if (method == closed) return 115;
-    if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
+    if (method == "ReturnSale" || method == "Sale" || method == "SaleEx" || method == "FNOperation") return 74;
     // The excise operation opened a sale receipt, which stays open: the
     // reports, the session's opening and the copy cannot be made meanwhile.
     for (std::string_view report : {"FNBuildCalculationStateReport", "OpenSession", "PrintCashierReport",
@@ -141,10 +145,11 @@ int Expected(std::string_view method)
                                     "RepeatDocument", "ReturnBuy"})
         if (method == report) return 74;
     if (method == "Storno") return 95;   // more than the receipt holds
+    if (method == "FNCloseCheckEx") return 94;   // non-cash payments beyond the total
     if (method == "StornoCharge") return 140;
     if (method == "StornoDiscount") return 141;
-    // The FN takes no registration in an open session (60), and neither tags
-    // nor a report while no document is open (2).
+    // The FN takes no registration in an open session (60), and no report
+    // while no document is open (2); the receipt still open takes tags.
     if (method == "FNBeginRegistrationReport") return 60;
     // No date waits for its confirmation; the walk set the serial number of
     // an FN the receipt database does not hold.
@@ -154,7 +159,7 @@ int Expected(std::string_view method)
         if (method == blocked) return 60;
     for (std::string_view db : {"DBFindDocument", "DBPrintDocument", "DBQueryDocumentsInSession"})
         if (method == db) return -30;
-    for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport", "FNSendTag"})
+    for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport"})
         if (method == closed) return 2;
     // The driver's windows live in a module this test does not load.
     if (method == "ShowProperties" || method == "ShowTablesDlg") return -12;

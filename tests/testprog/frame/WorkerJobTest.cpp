@@ -371,4 +371,45 @@ TEST_F(WorkerJobTest, GuiLoopHoldsItsOwnDriver)
     EXPECT_EQ(Transcript(), Lines({"call Beep -> 0"}));
 }
 
+TEST_F(WorkerJobTest, NoticesArriveQueuedAndTheReleaseFollowsTheButtons)
+{
+    int notices = 0;
+    int releases = 0;
+    bool buttonsBack = false;
+    Page().FJob.OnNotice = [&notices] { ++notices; };
+    Page().FJob.OnRelease = [&](TDriver& d) {
+        ++releases;
+        buttonsBack = Control("btnStart")->isEnabled();
+        d.UnlockPort();
+    };
+    state->Loop = [](TWorkerRun& run) {
+        for (int i = 0; i < 3; ++i)
+            run.Notify();
+        Abort();
+    };
+    Click("btnStart");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(buttonsBack);
+    EXPECT_EQ(Transcript(), Lines({"call UnlockPort -> 0"}));
+}
+
+TEST_F(WorkerJobTest, PageFreedMidRunIsReleasedOnce)
+{
+    for (int i = 0; i < 20; ++i) {
+        Recorder().Clear();
+        auto& page = *CreatePage<TfmWorkerProbe>();   // frees the page before
+        Attach(page);
+        page.FJob.OnRelease = [](TDriver& d) { d.UnlockPort(); };
+        state->Loop = [s = state.get()](TWorkerRun& run) { QueryUntilStopped(run, *s); };
+        page.btnStart->click();
+        ASSERT_TRUE(WaitUntil([s = state.get()] { return s->Rounds > 0; }));
+        CreatePage<TfmWorkerProbe>();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Script().Calls("UnlockPort"), i + 1);
+    }
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
 } // namespace
