@@ -85,5 +85,7 @@ void Print(SimSessionModel& m, const std::vector<std::string>& lines);
 void InstallTotalizers(SimDriver& sim, const SessionModel& model);
 // One lock per port across processes; the drawers.
 void InstallPortLock(SimDriver& sim);
+// Text printing into the print record, its buffer, the test run.
+void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
 
 } // namespace kelvo
