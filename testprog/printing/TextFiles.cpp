@@ -10,9 +10,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* Format, const QString& FileName, const QString& Reason = {})
+[[noreturn]] void Fail(const QString& Format, const QString& FileName, const QString& Reason)
 {
-    throw EInOutError(GetRes(Format).arg(FileName, Reason).toStdString());
+    throw EInOutError(Format.arg(FileName, Reason).toStdString());
 }
 
 } // namespace
@@ -21,19 +21,19 @@ QString LoadTextFile(const QString& FileName, int MaxChars)
 {
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
-        Fail("Не удалось открыть файл %1: %2", FileName, file.errorString());
+        Fail(GetRes("Не удалось открыть файл %1: %2"), FileName, file.errorString());
     // A file far larger than any text the memo holds is not read at all.
     if (file.size() > qint64{MaxChars} * 4 + 3)
-        Fail("Файл %1 длиннее %2 символов", FileName, QString::number(MaxChars));
+        Fail(GetRes("Файл %1 длиннее %2 символов"), FileName, QString::number(MaxChars));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        Fail("Не удалось открыть файл %1: %2", FileName, file.errorString());
+        Fail(GetRes("Не удалось открыть файл %1: %2"), FileName, file.errorString());
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = rtl::AnsiToQString(bytes);
     if (text.size() > MaxChars)
-        Fail("Файл %1 длиннее %2 символов", FileName, QString::number(MaxChars));
+        Fail(GetRes("Файл %1 длиннее %2 символов"), FileName, QString::number(MaxChars));
     return text;
 }
 
@@ -41,7 +41,7 @@ void SaveTextFile(const QString& FileName, const QString& Text)
 {
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(Text.toUtf8()) < 0 || !file.commit())
-        Fail("Не удалось записать файл %1: %2", FileName, file.errorString());
+        Fail(GetRes("Не удалось записать файл %1: %2"), FileName, file.errorString());
 }
 
 QString TextFileFilter()
