@@ -3,6 +3,7 @@
 // the buffer page reads back; the register's answers to the other commands.
 
 #include "testprog/printing/fmuPrintBuffer.h"
+#include "testprog/printing/fmuPrintTest.h"
 #include "testprog/printing/fmuPrintText.h"
 
 #include "foundation/untDriver.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,31 @@ TEST_F(PrintTextSimTest, BufferKeepsTheLastLines)
     EXPECT_EQ(d.PrintBufferLineNumber(), 1000);
     EXPECT_GE(d.LineNumber(), 1005);
     EXPECT_EQ(Line(0), "5");
+}
+
+TEST_F(PrintTextSimTest, PageFreedDuringALoopEndsIt)
+{
+    // The memo loop: the page goes in the pump after the first line.
+    TfmPrintText& text = Create<TfmPrintText>();
+    text.Memo->setPlainText(QStringLiteral("1\n2\n3"));
+    ASSERT_EQ(Driver().ClearPrintBuffer(), 0);
+    QTimer::singleShot(0, [this] { FPages.clear(); });
+    Click(text, "btnPrint");
+    EXPECT_TRUE(FPages.empty());
+    EXPECT_EQ(BufferLines(), 1);
+
+    // The lock loop: the page goes in the pause after the first pass.
+    TfmPrintTest& test = Create<TfmPrintTest>();
+    test.SetWait([this](int) { FPages.clear(); });
+    ASSERT_EQ(Driver().ClearPrintBuffer(), 0);
+    Click(test, "btnStartPrintWithLock");
+    EXPECT_TRUE(FPages.empty());
+    // Eleven lines and the cut (the feed takes the line count earlier
+    // actions left: none, so it feeds nothing); the port is free again.
+    EXPECT_EQ(BufferLines(), 12);
+    EXPECT_EQ(Driver().LockPort(), 0);
+    EXPECT_EQ(Driver().UnlockPort(), 0);
+    EXPECT_TRUE(FReporter.Messages.isEmpty());
 }
 
 } // namespace
