@@ -15,6 +15,7 @@
 #include "tests/support/TestApplication.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +35,8 @@ protected:
         TestApplication();
         FDialogs.emplace();
         FEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
+        // The port locks of this test alone.
+        FRuntimeEnv.emplace("XDG_RUNTIME_DIR", FRuntime.path().toLocal8Bit().constData());
         ClearLanguageCache();
         FreeDriver();
         kelvo::RegisterDriverClasses();
@@ -44,6 +47,7 @@ protected:
         FreeDriver();
         ClearLanguageCache();
         FDialogs.reset();
+        FRuntimeEnv.reset();
     }
 
     template <class T>
@@ -72,6 +76,8 @@ protected:
 
     QTemporaryDir FConfig;
     std::optional<ScopedEnv> FEnv;
+    QTemporaryDir FRuntime;
+    std::optional<ScopedEnv> FRuntimeEnv;
     RecordingReporter FReporter;
     std::optional<ScriptedDialogs> FDialogs;
     std::vector<std::unique_ptr<TPage>> FPages;
@@ -222,6 +228,35 @@ TEST_F(PrintTextSimTest, PageFreedDuringALoopEndsIt)
     EXPECT_EQ(BufferLines(), 12);
     EXPECT_EQ(Driver().LockPort(), 0);
     EXPECT_EQ(Driver().UnlockPort(), 0);
+    EXPECT_TRUE(FReporter.Messages.isEmpty());
+}
+
+TEST_F(PrintTextSimTest, LockLoopTakesTurnsWithAnotherProgram)
+{
+    TfmPrintTest& test = Create<TfmPrintTest>();
+    std::vector<int> waits;
+    test.SetWait([&](int msec) {
+        waits.push_back(msec);
+        if (waits.size() == 2)
+            Click(test, "btnStopPrintWithLock");
+    });
+    ASSERT_EQ(Driver().ClearPrintBuffer(), 0);
+    // Another driver object, as another copy of the program, holds the port.
+    TDriver other;
+    ASSERT_EQ(other.LockPort(), 0);
+    Click(test, "btnStartPrintWithLock");
+    EXPECT_EQ(waits, std::vector<int>({100, 100}));
+    EXPECT_EQ(test.lblErrCount->text(), "0");
+    EXPECT_EQ(BufferLines(), 0);
+
+    // Its turn over, this copy prints.
+    ASSERT_EQ(other.UnlockPort(), 0);
+    waits.clear();
+    Click(test, "btnStartPrintWithLock");
+    EXPECT_EQ(waits, std::vector<int>({500, 500}));
+    EXPECT_EQ(BufferLines(), 24);
+    EXPECT_EQ(test.lblErrCount->text(), "0");
+    EXPECT_EQ(other.LockPort(), 0);
     EXPECT_TRUE(FReporter.Messages.isEmpty());
 }
 
