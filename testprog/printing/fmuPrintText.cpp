@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -121,6 +122,16 @@ QStringList TfmPrintText::MemoLines() const
 
 void TfmPrintText::MemoChange()
 {
+    // The memo holds up to the limit: what went beyond it is taken back
+    // where it was typed or pasted (at the end for a text set whole).
+    if (const int excess = static_cast<int>(Memo->toPlainText().size()) - MaxTextLength; excess > 0) {
+        QTextCursor cursor = Memo->textCursor();
+        if (cursor.position() < excess)
+            cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, excess);
+        cursor.removeSelectedText();
+        return;   // the removal runs this again
+    }
     lblStrCount->setText(QString::number(MemoLines().size()));
 }
 

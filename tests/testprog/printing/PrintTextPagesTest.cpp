@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,18 @@ TEST_F(PrintTextTest, Defaults)
     EXPECT_EQ(Text("edtStringForPrinting"), "Строка для печати");
     SetText("Memo", "a\nb\n");
     EXPECT_EQ(Text("lblStrCount"), "2");
+    // The memo holds 4096 characters; a paste beyond them is cut where it went.
+    SetText("Memo", QString(4000, QLatin1Char('a')) + "\nb");
+    auto* memo = Control<QPlainTextEdit>("Memo");
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(2);
+    memo->setTextCursor(cursor);
+    memo->insertPlainText(QString(200, QLatin1Char('x')));
+    EXPECT_EQ(Text("Memo").size(), 4096);
+    EXPECT_TRUE(Text("Memo").endsWith("a\nb"));
+    EXPECT_EQ(Text("lblStrCount"), "2");
+    SetText("Memo", QString(5000, QLatin1Char('z')));
+    EXPECT_EQ(Text("Memo").size(), 4096);
 }
 
 TEST_F(PrintTextTest, MemoPrintsLineByLineInTheFont)
