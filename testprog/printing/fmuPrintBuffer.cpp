@@ -9,8 +9,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -80,15 +78,14 @@ void TfmPrintBuffer::btnReadLineClick()
     Memo->appendPlainText(d.StringForPrinting());
 }
 
+void TfmPrintBuffer::EnableButtons(bool Value)
+{
+    TPage::EnableButtons(Value);
+    btnStop->setEnabled(false);
+}
+
 void TfmPrintBuffer::btnReadBufferClick()
 {
-    // After the action has enabled every button; also when the page went
-    // during the loop.
-    const QPointer<TfmPrintBuffer> self(this);
-    const auto stopOff = qScopeGuard([self] {
-        if (self)
-            self->btnStop->setEnabled(false);
-    });
     TPageAction action(this);
     TGuiLoop loop(this, FStopFlag);
     btnStop->setEnabled(true);

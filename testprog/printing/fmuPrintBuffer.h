@@ -19,6 +19,9 @@ public:
     QComboBox* cbPrintBufferFormat;
     QPushButton* btnStop;
 
+    // "Прервать" is on only while the whole buffer is read.
+    void EnableButtons(bool Value) override;
+
 protected:
     void FormCreate() override;
 

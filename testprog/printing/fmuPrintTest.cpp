@@ -144,6 +144,14 @@ void TfmPrintTest::SetWait(TWait Wait)
     FWait = std::move(Wait);
 }
 
+void TfmPrintTest::EnableButtons(bool Value)
+{
+    TPage::EnableButtons(Value);
+    btnStopSpeedPrintTest->setEnabled(false);
+    btnStartPrintWithLock->setEnabled(Value && !FLockRunning);
+    btnStopPrintWithLock->setEnabled(FLockRunning);
+}
+
 void TfmPrintTest::ShowFigures(const TLockFigures& Figures)
 {
     lblRepCount->setText(Figures.RepCount);
@@ -168,10 +176,12 @@ void TfmPrintTest::btnStartPrintWithLockClick()
     const auto finish = qScopeGuard([self, &d] {
         vcl::Guard([&d] { d.Disconnect(); });
         if (self) {
+            self->FLockRunning = false;
             self->btnStopPrintWithLock->setEnabled(false);
             self->btnStartPrintWithLock->setEnabled(true);
         }
     });
+    FLockRunning = true;
     btnStartPrintWithLock->setEnabled(false);
     btnStopPrintWithLock->setEnabled(true);
     int passes = 0;
@@ -213,13 +223,6 @@ void TfmPrintTest::btnStopPrintWithLockClick()
 
 void TfmPrintTest::btnStartSpeedPrintTestClick()
 {
-    // After the action has enabled every button; also when the page went
-    // during the loop.
-    const QPointer<TfmPrintTest> self(this);
-    const auto stopOff = qScopeGuard([self] {
-        if (self)
-            self->btnStopSpeedPrintTest->setEnabled(false);
-    });
     const TClock clock = FClock;
     TPageAction action(this);
     TGuiLoop loop(this, StopFlag);

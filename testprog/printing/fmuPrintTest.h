@@ -44,6 +44,9 @@ public:
     // pause between passes (a local event loop by default).
     void SetClock(TClock Clock);
     void SetWait(TWait Wait);
+    // The stop buttons are on only while their loop runs; the lock loop's
+    // start button stays off while it runs, whatever other actions do.
+    void EnableButtons(bool Value) override;
 
     QLabel* lblRepCount;
     QLabel* lblErrCount;
@@ -68,6 +71,7 @@ private:
     void ShowFigures(const TLockFigures& Figures);
 
     bool StopFlag = false;
+    bool FLockRunning = false;
     TClock FClock;
     TWait FWait;
 };

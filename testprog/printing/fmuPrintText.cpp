@@ -14,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -146,15 +144,14 @@ void TfmPrintText::PrintLine(int (TDriver::*Method)(), bool WithSlipCheck, bool 
     (d.*Method)();
 }
 
+void TfmPrintText::EnableButtons(bool Value)
+{
+    TPage::EnableButtons(Value);
+    btnStop->setEnabled(false);
+}
+
 void TfmPrintText::btnPrintClick()
 {
-    // After the action has enabled every button; also when the page went
-    // during the loop.
-    const QPointer<TfmPrintText> self(this);
-    const auto stopOff = qScopeGuard([self] {
-        if (self)
-            self->btnStop->setEnabled(false);
-    });
     TPageAction action(this);
     TGuiLoop loop(this, FStop);
     TDriver& d = loop.Driver();

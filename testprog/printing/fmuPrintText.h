@@ -22,6 +22,8 @@ public:
     ~TfmPrintText() override;
 
     void Initialize() override {}
+    // "Прервать" is on only while the memo prints.
+    void EnableButtons(bool Value) override;
 
     QLineEdit* edtStringForPrinting;
     QSpinBox* seFontType;

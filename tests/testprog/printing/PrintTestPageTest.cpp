@@ -162,6 +162,30 @@ TEST_F(PrintTestPageTest, ClosingTheWindowEndsTheLoopAfterThePass)
     EXPECT_EQ(Transcript(CallsOnly).back(), "call Disconnect -> 0");
 }
 
+TEST_F(PrintTestPageTest, ActionsDuringTheLockLoopLeaveItsButtons)
+{
+    Script().Set("FontCount", 1);
+    bool startEnabled = true;
+    bool stopEnabled = false;
+    bool speedStopEnabled = true;
+    OnWait = [&](int n) {
+        if (n != 1)
+            return;
+        Click("btnFonts");
+        startEnabled = Control<QPushButton>("btnStartPrintWithLock")->isEnabled();
+        stopEnabled = Control<QPushButton>("btnStopPrintWithLock")->isEnabled();
+        speedStopEnabled = Control<QPushButton>("btnStopSpeedPrintTest")->isEnabled();
+        Click("btnStopPrintWithLock");
+    };
+    Click("btnStartPrintWithLock");
+    EXPECT_FALSE(startEnabled);
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_FALSE(speedStopEnabled);
+    EXPECT_TRUE(Control<QPushButton>("btnStartPrintWithLock")->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("btnStopPrintWithLock")->isEnabled());
+    EXPECT_EQ(Script().Calls("LockPort"), 1);
+}
+
 TEST(PrintTestFigures, Formulas)
 {
     struct Case {

@@ -106,6 +106,9 @@ TEST_F(PrintTextButtonsTest, ButtonsSendTheirPropertiesAndCall)
         Click(c.Button);
         EXPECT_EQ(Transcript(), c.Expected);
         EXPECT_TRUE(Errors().isEmpty());
+        // A stop button is on only while its loop runs.
+        for (QPushButton* stop : PageWidget()->findChildren<QPushButton*>("btnStop"))
+            EXPECT_FALSE(stop->isEnabled());
     }
 }
 
