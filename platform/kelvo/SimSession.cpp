@@ -388,6 +388,7 @@ void InstallSession(SimDriver& sim)
     FollowReceipts(sim, model);
     InstallTotalizers(sim, model);
     InstallPortLock(sim);
+    InstallTextPrinting(sim, model);
     InstallConfiguredModel(sim);
     InstallService(sim, model);
 }

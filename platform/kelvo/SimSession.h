@@ -91,5 +91,7 @@ void InstallService(SimDriver& sim, const SessionModel& model);
 // The receipt database; the receipts closed from now on join it, dated by
 // the register's clock.
 void InstallReceiptDB(SimDriver& sim, const SessionModel& model, std::function<TDateTime()> clock);
+// Text printing into the print record, its buffer, the test run.
+void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
 
 } // namespace kelvo

@@ -40,11 +40,17 @@
 #include "testprog/receipts/fmuReports.h"
 // 06 Печать текста
 // TfmPrintText
+#include "testprog/printing/fmuPrintText.h"
 // TfmPrintHeader
+#include "testprog/printing/fmuPrintHeader.h"
 // TfmPrintAttribute
+#include "testprog/printing/fmuPrintAttribute.h"
 // TfmPrintBuffer
+#include "testprog/printing/fmuPrintBuffer.h"
 // TfmPrintOperations
+#include "testprog/printing/fmuPrintOperations.h"
 // TfmPrintTest
+#include "testprog/printing/fmuPrintTest.h"
 // TfmTestEncoding
 // 07 Печать графики
 // TfmPrintImage
@@ -167,11 +173,17 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Печать текста"), true, {
             // TfmPrintText "Текст"
+            PageClass<TfmPrintText>,
             // TfmPrintHeader "Клише"
+            PageClass<TfmPrintHeader>,
             // TfmPrintAttribute "Реквизиты"
+            PageClass<TfmPrintAttribute>,
             // TfmPrintBuffer "Буфер"
+            PageClass<TfmPrintBuffer>,
             // TfmPrintOperations "Операции"
+            PageClass<TfmPrintOperations>,
             // TfmPrintTest "Тесты"
+            PageClass<TfmPrintTest>,
             // TfmTestEncoding "Кодировки"
         }},
         {N_("Печать графики"), true, {

@@ -9,11 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QScopeGuard>
 #include <QWidget>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <vector>
@@ -255,4 +258,22 @@ void TWorkerJob::SwitchControls(bool Running)
     for (const QPointer<QWidget>& w : FRunningControls)
         if (w)
             w->setEnabled(Running);
+}
+
+uint32_t TickCount()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return static_cast<uint32_t>(started.elapsed());
+}
+
+void GuiWait(int Msec)
+{
+    TDriverSession::TPause pause;
+    QEventLoop loop;
+    QTimer::singleShot(std::max(Msec, 0), &loop, &QEventLoop::quit);
+    loop.exec();
 }

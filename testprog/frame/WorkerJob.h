@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -166,3 +167,11 @@ private:
     struct TNoticeRelay;
     std::shared_ptr<TNoticeRelay> FRelay;
 };
+
+// A steady millisecond clock that wraps at 2^32, for loop figures.
+uint32_t TickCount();
+
+// A pause of a loop on the GUI thread that keeps the program responsive: a
+// local event loop that a timer ends after Msec, the thread's driver
+// sessions let go meanwhile (as the GUI-loop step does). No busy spin.
+void GuiWait(int Msec);

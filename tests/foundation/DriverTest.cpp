@@ -135,6 +135,8 @@ int Expected(std::string_view method)
     for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",
                                     "CloseCheckWithKPK", "Discount"})
         if (method == closed) return 115;
+    // No non-fiscal document is open; one cannot open while the receipt is.
+    if (method == "CloseNonFiscalDocument" || method == "OpenNonfiscalDocument") return 115;
     if (method == "ReturnSale" || method == "Sale" || method == "SaleEx" || method == "FNOperation") return 74;
     // The excise operation opened a sale receipt, which stays open: the
     // reports, the session's opening and the copy cannot be made meanwhile.
