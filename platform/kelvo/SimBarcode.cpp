@@ -451,14 +451,16 @@ void InstallBarcodes(SimDriver& sim, const std::shared_ptr<SimGraphicsMemory>& m
         return Print2D(memory, p, *bytes);
     });
 
-    sim.Handle(method::FeedDocument, [memory](SimDriver& s) {
+    // Feeds and cuts print through the text printer's record first; the
+    // graphics memory notes them too, in their order among its pictures.
+    sim.Extend(method::FeedDocument, [memory](SimDriver& s) {
         const int lines = s.Props().Int(prop::StringQuantity);
         if (!InRange(lines, 1, 255))
             return code::InvalidParameter;
         memory->Printed.Add("Прогон, строк: " + std::to_string(lines));
         return code::Ok;
     });
-    sim.Handle(method::CutCheck, [memory](SimDriver& s) {
+    sim.Extend(method::CutCheck, [memory](SimDriver& s) {
         memory->Printed.Add(s.Props().Bool(prop::CutType) ? "Отрезка неполная" : "Отрезка полная");
         return code::Ok;
     });
