@@ -8,8 +8,12 @@
 #include "tests/support/PageFixture.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -211,6 +215,44 @@ TEST_F(LindrexPageTest, AFailedStepStillRestoresTheBarcode)
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "call PrintString -> 80");
     EXPECT_EQ(Transcript().back(), "put BarCode=before");
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(LindrexPageTest, ATextNoCodeHoldsKeepsThePreviousCode)
+{
+    Show(QStringLiteral("first"));
+    const QImage before = Page().pbQr->Picture();
+    SetText("edtCashRegisterCode", QString(3000, QLatin1Char('x')));
+    Click("btnShowCashRegisterCode");
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_EQ(Errors()[0], "Текст слишком длинный для QR-кода: 3000 байт");
+    EXPECT_EQ(Page().QRCode(), "first");
+    EXPECT_EQ(Page().pbQr->Picture(), before);
+}
+
+TEST_F(LindrexPageTest, EachFailedPrintStepEndsThePrintingAndRestoresTheBarcode)
+{
+    struct Case {
+        const char* Method;
+        std::vector<int> Codes;
+        std::string Last;
+    };
+    const std::vector<Case> cases = {
+        {"LoadAndPrint2DBarcode", {80}, "call LoadAndPrint2DBarcode -> 80"},
+        {"WaitForPrinting", {80}, "call WaitForPrinting -> 80"},
+        {"WaitForPrinting", {0, 0, 80}, "call WaitForPrinting -> 80"},
+        {"FeedDocument", {80}, "call FeedDocument -> 80"},
+    };
+    Show(QStringLiteral("link"));
+    for (const Case& c : cases) {
+        Script().Set("BarCode", "before");
+        Script().Results(c.Method, c.Codes);
+        Recorder().Clear();
+        Click("btnPrintQr");
+        EXPECT_EQ(Calls().back(), c.Last) << c.Method;
+        EXPECT_EQ(Transcript().back(), "put BarCode=before") << c.Method;
+        EXPECT_TRUE(Page().findChild<QPushButton*>("btnPrintQr")->isEnabled());
+    }
     EXPECT_TRUE(Errors().isEmpty());
 }
 

@@ -63,6 +63,32 @@ TEST_F(LindrexSimTest, ANewPaymentCancelsAPaidOneDoesNot)
     EXPECT_EQ(FStatus.constLast(), 87);
 }
 
+TEST_F(LindrexSimTest, RefundsAreCheckedAgainstThePayment)
+{
+    TfmLindrex& page = Create<TfmLindrex>();
+    Click("btnCreatePayData");
+    // Not paid yet.
+    Click("btnRefund");
+    Click("btnGetPayStatus");
+    Click("btnGetPayStatus");
+    // More than was paid, nothing, another payment's identifier.
+    page.edtSum->setText(QStringLiteral("10.51"));
+    Click("btnRefund");
+    page.edtSum->setText(QStringLiteral("0"));
+    Click("btnRefund");
+    page.edtSum->setText(QStringLiteral("1"));
+    page.edtServerPaymentID->setText(QStringLiteral("AS0000000099"));
+    Click("btnRefund");
+    EXPECT_EQ(FStatus, QList<int>({0, 0x5E, 0, 0, 87, 87, 87}));
+    EXPECT_EQ(Driver().ResultCodeDescription(), "Платеж не найден: AS0000000099");
+    // The whole amount at once.
+    page.edtServerPaymentID->setText(QStringLiteral("AS0000000001"));
+    page.edtSum->setText(QStringLiteral("10.50"));
+    Click("btnRefund");
+    EXPECT_EQ(FStatus.constLast(), 0);
+    EXPECT_EQ(Log().at(Log().size() - 2), "Pay status:8 [возвращен полностью]");
+}
+
 TEST_F(LindrexSimTest, TheLinkIsMadeShownAndPaidBy)
 {
     TfmLindrex& page = Create<TfmLindrex>();
