@@ -117,5 +117,7 @@ void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim);
+// The payment service behind the payment-link methods.
+void InstallPayments(SimDriver& sim);
 
 } // namespace kelvo

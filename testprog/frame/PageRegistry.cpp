@@ -131,6 +131,7 @@
 #include "testprog/service/fmuConnection.h"
 // 12 Lindrex
 // TfmLindrex
+#include "testprog/payments/fmuLindrex.h"
 
 std::vector<TPageGroup> PageRegistry()
 {
@@ -265,6 +266,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {QStringLiteral("Lindrex"), false, {
             // TfmLindrex "Lindrex"
+            PageClass<TfmLindrex>,
         }},
     };
 }

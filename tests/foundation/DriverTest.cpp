@@ -173,10 +173,15 @@ int Expected(std::string_view method)
     if (method == "ExchangeBytes") return -19;
     if (method == "Ping") return -20;
     // The walk's texts end in "ж": no hex, and no barcode holds them; no
-    // 2D block was loaded.
+    // 2D block was loaded. The payment made on the way leaves its link in
+    // BarCode, which the later line barcodes print.
     for (std::string_view barcode : {"LoadAndPrint2DBarcode", "LoadBlockData", "Print2DBarcode", "PrintBarCode",
-                                     "PrintBarcodeGraph", "PrintBarcodeLine", "PrintBarcodeUsingPrinter", "PrintLine"})
+                                     "PrintBarcodeUsingPrinter", "PrintLine"})
         if (method == barcode) return 87;
+    // No payment has the walk's identifier when the cancel comes; the one
+    // created after it is not paid yet when the refund comes.
+    if (method == "LindrexCancel") return 87;
+    if (method == "LindrexRefund") return 94;
     return 0;
 }
 
