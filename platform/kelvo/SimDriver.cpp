@@ -77,6 +77,8 @@ void SimDriver::Install()
     InstallDump(*this);
     InstallCommand(*this);
     InstallFNReceipt(*this);
+    InstallLogicDevices(*this);
+    InstallRemote(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -117,5 +117,9 @@ void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim);
+// The logical devices (kept for the process), the print server and the
+// device search.
+void InstallLogicDevices(SimDriver& sim);
+void InstallRemote(SimDriver& sim);
 
 } // namespace kelvo
