@@ -3,6 +3,7 @@
 
 #include "foundation/untDriver.h"
 #include "testprog/frame/BrowseFolderDlg.h"
+#include "testprog/service/fmuDBSession.h"
 #include "testprog/service/fmuFindDevice.h"
 #include "testprog/service/fmuLogicDevice.h"
 #include "testprog/service/fmuPrintServer.h"
@@ -142,6 +143,22 @@ TEST_F(PrintServerTest, CancelledBrowseLeavesTheName)
     });
     Click("btnComputerName");
     EXPECT_EQ(Text("edtComputerName"), "server-1");
+}
+
+class DeleteDriverInALoopTest : public PageTest<TfmDBSession> {};
+
+TEST_F(DeleteDriverInALoopTest, TheLoopEndsOnTheObjectItStartedWith)
+{
+    int calls = 0;
+    Script().OnCall("DBPrintNextDocument", [&calls](ScriptedDriver&) {
+        if (++calls == 2)
+            FreeDriver(); // as "Удалить драйвер" pressed during a pump
+        return calls <= 3 ? 0 : -41;
+    });
+    Click("btnDBPrintKL");
+    EXPECT_EQ(calls, 4);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
+    EXPECT_EQ(Transcript({.Puts = false, .Names = {}}).back(), "call FinishDocument -> 0");
 }
 
 } // namespace
