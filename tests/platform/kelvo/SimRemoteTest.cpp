@@ -118,3 +118,26 @@ TEST(SimRemoteTest, FindDeviceSetsThePortAndRateWhereTheRegisterAnswers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SimRemoteTest, TheAdministratorFreesAnyLockAndSaysWhenThereWasNone)
+{
+    SimDriver first;
+    SimDriver second;
+    for (SimDriver* sim : {&first, &second})
+        Put(*sim, prop::ComNumber, int32_t{213}); // a port no other test locks
+    ASSERT_EQ(Call(first, method::LockPort), 0);
+    EXPECT_EQ(Call(second, method::LockPort), code::DeviceBusy);
+    EXPECT_EQ(Call(second, method::AdminUnlockPort), 0);
+    EXPECT_EQ(Call(second, method::AdminUnlockPort), code::IncorrectOperation);
+    ASSERT_EQ(Call(second, method::LockPort), 0);
+    EXPECT_EQ(Call(first, method::LockPort), code::DeviceBusy);
+    EXPECT_EQ(Call(first, method::AdminUnlockPorts), 0);
+    EXPECT_EQ(Call(first, method::LockPort), 0);
+    EXPECT_EQ(Call(first, method::UnlockPort), 0);
+    EXPECT_EQ(Call(second, method::LockPort), 0);
+    EXPECT_EQ(Call(second, method::UnlockPort), 0);
+}
+
+} // namespace
