@@ -78,6 +78,8 @@ void SimDriver::Install()
     InstallCommand(*this);
     InstallFNReceipt(*this);
     InstallPayments(*this);
+    InstallLogicDevices(*this);
+    InstallRemote(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

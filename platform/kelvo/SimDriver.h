@@ -119,5 +119,9 @@ void InstallCommand(SimDriver& sim);
 void InstallFNReceipt(SimDriver& sim);
 // The payment service behind the payment-link methods.
 void InstallPayments(SimDriver& sim);
+// The logical devices (kept for the process), the print server and the
+// device search.
+void InstallLogicDevices(SimDriver& sim);
+void InstallRemote(SimDriver& sim);
 
 } // namespace kelvo

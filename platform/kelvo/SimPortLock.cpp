@@ -2,7 +2,8 @@
 // locks its port (ComNumber) for a run of commands; the lock is an
 // advisory lock on a file of the user's runtime folder, one per port, so
 // that it holds across driver objects and processes alike. While another
-// holds it, LockPort answers a positive "port busy" code.
+// holds it, LockPort answers a positive "port busy" code. The
+// administrator's unlocks free the locks of every object of the process.
 
 #include "platform/kelvo/SimSession.h"
 
@@ -11,6 +12,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include <fcntl.h>
@@ -50,9 +53,63 @@ std::string RuntimeFolder()
     return PrivateFolder(folder) ? folder : std::string();
 }
 
+class PortLock;
+
+// Every object's lock, so that the administrator's unlocks reach them all.
+struct LockRegistry {
+    std::mutex Guard;
+    std::set<PortLock*> Locks;
+};
+
+LockRegistry& Registry()
+{
+    static LockRegistry registry;
+    return registry;
+}
+
 class PortLock {
 public:
-    ~PortLock() { Unlock(); }
+    PortLock()
+    {
+        std::lock_guard guard(Registry().Guard);
+        Registry().Locks.insert(this);
+    }
+    ~PortLock()
+    {
+        std::lock_guard guard(Registry().Guard);
+        Registry().Locks.erase(this);
+        Unlock();
+    }
+    PortLock(const PortLock&) = delete;
+    PortLock& operator=(const PortLock&) = delete;
+
+    int LockGuarded(SimDriver& s, int port)
+    {
+        std::lock_guard guard(Registry().Guard);
+        return Lock(s, port);
+    }
+
+    void UnlockGuarded()
+    {
+        std::lock_guard guard(Registry().Guard);
+        Unlock();
+    }
+
+    // Frees the locks of every object on the port, or on every port when
+    // it is 0; the number freed.
+    static int AdminUnlock(int port)
+    {
+        std::lock_guard guard(Registry().Guard);
+        int freed = 0;
+        for (PortLock* lock : Registry().Locks)
+            if (lock->FFile >= 0 && (port == 0 || lock->FPort == port)) {
+                lock->Unlock();
+                ++freed;
+            }
+        return freed;
+    }
+
+private:
 
     int Lock(SimDriver& s, int port)
     {
@@ -86,7 +143,6 @@ public:
         FFile = -1;
     }
 
-private:
     int FFile = -1;
     int FPort = 0;
 };
@@ -96,9 +152,21 @@ private:
 void InstallPortLock(SimDriver& sim)
 {
     auto lock = std::make_shared<PortLock>();
-    sim.HandleLocal(method::LockPort, [lock](SimDriver& s) { return lock->Lock(s, s.Props().Int(prop::ComNumber)); });
+    sim.HandleLocal(method::LockPort,
+                    [lock](SimDriver& s) { return lock->LockGuarded(s, s.Props().Int(prop::ComNumber)); });
+    // Releasing twice is harmless: the programs release on every way out.
     sim.HandleLocal(method::UnlockPort, [lock](SimDriver&) {
-        lock->Unlock();
+        lock->UnlockGuarded();
+        return code::Ok;
+    });
+    sim.HandleLocal(method::AdminUnlockPort, [](SimDriver& s) {
+        const int port = s.Props().Int(prop::ComNumber);
+        if (port < 1)
+            return code::InvalidParameter;
+        return PortLock::AdminUnlock(port) > 0 ? code::Ok : code::IncorrectOperation;
+    });
+    sim.HandleLocal(method::AdminUnlockPorts, [](SimDriver&) {
+        PortLock::AdminUnlock(0);
         return code::Ok;
     });
     sim.Handle(method::OpenDrawer, [](SimDriver& s) {

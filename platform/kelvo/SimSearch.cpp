@@ -54,8 +54,7 @@ bool Reachable(SimDriver& s)
     PropertyBag& p = s.Props();
     switch (p.Int(prop::ConnectionType)) {
     case LocalPort:
-        return p.Int(prop::ComNumber) == RegisterPort() &&
-               p.Int(prop::BaudRate) == BaudRateCode(ConfigInt("SimRegisterBaudRate", 115200, 1, 1000000000));
+        return SimRegisterAnswers(p.Int(prop::ComNumber), p.Int(prop::BaudRate));
     case TcpSocket: {
         const std::string host =
             Lower(rtl::TrimBlanks(p.Bool(prop::UseIPAddress) ? p.Str(prop::IPAddress) : p.Str(prop::ComputerName)));
@@ -83,6 +82,12 @@ std::vector<int> SimBenchPorts()
     }
     std::sort(ports.begin(), ports.end());
     return ports;
+}
+
+bool SimRegisterAnswers(int port, int baudRateCode)
+{
+    return port == RegisterPort() &&
+           baudRateCode == BaudRateCode(ConfigInt("SimRegisterBaudRate", 115200, 1, 1000000000));
 }
 
 int SimDriver::RunEntry(const Entry& entry)

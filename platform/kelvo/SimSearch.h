@@ -17,5 +17,7 @@ namespace kelvo {
 
 // The bench's serial port numbers, ascending, the register's among them.
 std::vector<int> SimBenchPorts();
+// Whether the register answers on the serial port at the rate code.
+bool SimRegisterAnswers(int port, int baudRateCode);
 
 } // namespace kelvo

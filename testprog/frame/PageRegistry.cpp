@@ -115,8 +115,11 @@
 // TfmConnectionTest
 #include "testprog/service/fmuConnectionTest.h"
 // TfmLogicDevice
+#include "testprog/service/fmuLogicDevice.h"
 // TfmFindDevice
+#include "testprog/service/fmuFindDevice.h"
 // TfmPrintServer
+#include "testprog/service/fmuPrintServer.h"
 // TfmCashControl
 #include "testprog/receipts/fmuCashControl.h"
 // TfmPresenter
@@ -249,8 +252,11 @@ std::vector<TPageGroup> PageRegistry()
             // TfmConnectionTest "Проверка связи"
             PageClass<TfmConnectionTest>,
             // TfmLogicDevice "ЛУ"
+            PageClass<TfmLogicDevice>,
             // TfmFindDevice "Поиск устройства"
+            PageClass<TfmFindDevice>,
             // TfmPrintServer "Сервер печати"
+            PageClass<TfmPrintServer>,
             // TfmCashControl "CashControl"
             PageClass<TfmCashControl>,
             // TfmPresenter "Презентер"

@@ -5,6 +5,7 @@
 #include "platform/vcl/Tag.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/untUtil.h"
+#include "testprog/service/ComPortList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr int TCPSocketInterface = 128;
-constexpr int PortCount = 256;
 
 } // namespace
 
@@ -83,10 +83,7 @@ TfmConnection::TfmConnection(QWidget* AOwner) : TPage(AOwner)
 
 void TfmConnection::FormCreate()
 {
-    cbCOMNumber->clear();
-    for (int i = 1; i <= PortCount; ++i)
-        cbCOMNumber->addItem(QStringLiteral("COM%1").arg(i));
-    cbCOMNumber->setCurrentIndex(0);
+    FillComPortList(cbCOMNumber);
 
     vcl::FillCodes(cbPortNumber, {{GetRes("RS-232"), 0},
                                   {GetRes("Bluetooth"), 1},

@@ -149,6 +149,11 @@ int Expected(std::string_view method)
     if (method == "Storno") return 95;   // more than the receipt holds
     if (method == "FNCloseCheckEx") return 94;   // non-cash payments beyond the total
     if (method == "StornoCharge") return 140;
+    // Nothing is locked for the administrator to free; the walk's index is
+    // past the logical devices; its computer is no server this one knows.
+    if (method == "AdminUnlockPort") return 94;
+    if (method == "EnumLD") return 87;
+    if (method == "ServerConnect" || method == "ServerDisconnect") return -1;
     if (method == "StornoDiscount") return 141;
     // The FN takes no registration in an open session (60), and no report
     // while no document is open (2); the receipt still open takes tags.
