@@ -86,6 +86,7 @@
 // TfmLoader
 // TfmNonClearableSumm
 // TfmPrintCheckAttributeParams
+#include "testprog/service/fmuPrintCheckAttributeParams.h"
 // TfmMinimizeEF
 #include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
@@ -216,6 +217,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmLoader "Загрузчик"
             // TfmNonClearableSumm "Необнуляемые суммы"
             // TfmPrintCheckAttributeParams "Печать реквизитов"
+            PageClass<TfmPrintCheckAttributeParams>,
             // TfmMinimizeEF "Минимизация ЭФ"
             PageClass<TfmMinimizeEF>,
         }},
