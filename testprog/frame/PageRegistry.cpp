@@ -103,7 +103,9 @@
 #include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
 // TfmTaxOfficer
+#include "testprog/service/fmuTaxOfficer.h"
 // TfmTaxOfficer2
+#include "testprog/service/fmuTaxOfficer2.h"
 // TfmReboot
 #include "testprog/service/fmuReboot.h"
 // 10 БД чеков
@@ -235,7 +237,9 @@ std::vector<TPageGroup> PageRegistry()
             PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
             // TfmTaxOfficer "НИ"
+            PageClass<TfmTaxOfficer>,
             // TfmTaxOfficer2 "НИ 2"
+            PageClass<TfmTaxOfficer2>,
             // TfmReboot "Перезагрузка"
             PageClass<TfmReboot>,
         }},
