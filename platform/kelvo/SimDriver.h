@@ -117,5 +117,7 @@ void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim);
+// The fiscal memory and EKLZ of the registers before the fiscal storage.
+void InstallTaxOfficer(SimDriver& sim);
 
 } // namespace kelvo
