@@ -149,6 +149,9 @@ int Expected(std::string_view method)
     if (method == "Storno") return 95;   // more than the receipt holds
     if (method == "FNCloseCheckEx") return 94;   // non-cash payments beyond the total
     if (method == "StornoCharge") return 140;
+    // The walk's RNM and INN are not all digits: no fiscalisation, none to read.
+    if (method == "Fiscalization") return 94;
+    if (method == "GetFiscalizationParameters") return 51;
     if (method == "StornoDiscount") return 141;
     // The FN takes no registration in an open session (60), and no report
     // while no document is open (2); the receipt still open takes tags.
