@@ -80,6 +80,7 @@ void SimDriver::Install()
     InstallPayments(*this);
     InstallLogicDevices(*this);
     InstallRemote(*this);
+    InstallTaxOfficer(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -123,5 +123,7 @@ void InstallPayments(SimDriver& sim);
 // device search.
 void InstallLogicDevices(SimDriver& sim);
 void InstallRemote(SimDriver& sim);
+// The fiscal memory and EKLZ of the registers before the fiscal storage.
+void InstallTaxOfficer(SimDriver& sim);
 
 } // namespace kelvo

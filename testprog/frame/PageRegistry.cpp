@@ -86,6 +86,7 @@
 // TfmLoader
 // TfmNonClearableSumm
 // TfmPrintCheckAttributeParams
+#include "testprog/service/fmuPrintCheckAttributeParams.h"
 // TfmMinimizeEF
 #include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
@@ -102,7 +103,9 @@
 #include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
 // TfmTaxOfficer
+#include "testprog/service/fmuTaxOfficer.h"
 // TfmTaxOfficer2
+#include "testprog/service/fmuTaxOfficer2.h"
 // TfmReboot
 #include "testprog/service/fmuReboot.h"
 // 10 БД чеков
@@ -220,6 +223,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmLoader "Загрузчик"
             // TfmNonClearableSumm "Необнуляемые суммы"
             // TfmPrintCheckAttributeParams "Печать реквизитов"
+            PageClass<TfmPrintCheckAttributeParams>,
             // TfmMinimizeEF "Минимизация ЭФ"
             PageClass<TfmMinimizeEF>,
         }},
@@ -237,7 +241,9 @@ std::vector<TPageGroup> PageRegistry()
             PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
             // TfmTaxOfficer "НИ"
+            PageClass<TfmTaxOfficer>,
             // TfmTaxOfficer2 "НИ 2"
+            PageClass<TfmTaxOfficer2>,
             // TfmReboot "Перезагрузка"
             PageClass<TfmReboot>,
         }},

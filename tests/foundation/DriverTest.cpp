@@ -154,6 +154,9 @@ int Expected(std::string_view method)
     if (method == "AdminUnlockPort") return 94;
     if (method == "EnumLD") return 87;
     if (method == "ServerConnect" || method == "ServerDisconnect") return -1;
+    // The walk's RNM and INN are not all digits: no fiscalisation, none to read.
+    if (method == "Fiscalization") return 94;
+    if (method == "GetFiscalizationParameters") return 51;
     if (method == "StornoDiscount") return 141;
     // The FN takes no registration in an open session (60), and no report
     // while no document is open (2); the receipt still open takes tags.
