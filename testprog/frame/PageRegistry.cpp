@@ -83,8 +83,10 @@
 #include "testprog/receipts/fmuWorkTotalizer.h"
 // TfmFont
 // TfmWares
+#include "testprog/service/fmuWares.h"
 // TfmLoader
 // TfmNonClearableSumm
+#include "testprog/service/fmuNonClearableSumm.h"
 // TfmPrintCheckAttributeParams
 // TfmMinimizeEF
 #include "testprog/service/fmuMinimizeEF.h"
@@ -120,11 +122,13 @@
 // TfmCashControl
 #include "testprog/receipts/fmuCashControl.h"
 // TfmPresenter
+#include "testprog/service/fmuPresenter.h"
 // TfmIBMPrinter
 #include "testprog/service/fmuIBMPrinter.h"
 // TfmCommand
 #include "testprog/service/fmuCommand.h"
 // TfmCashCore
+#include "testprog/service/fmuCashCore.h"
 // TfmTest
 #include "testprog/service/fmuTest.h"
 // TfmConnection
@@ -213,8 +217,10 @@ std::vector<TPageGroup> PageRegistry()
             PageClass<TfmWorkTotalizer>,
             // TfmFont "Шрифты"
             // TfmWares "Товары"
+            PageClass<TfmWares>,
             // TfmLoader "Загрузчик"
             // TfmNonClearableSumm "Необнуляемые суммы"
+            PageClass<TfmNonClearableSumm>,
             // TfmPrintCheckAttributeParams "Печать реквизитов"
             // TfmMinimizeEF "Минимизация ЭФ"
             PageClass<TfmMinimizeEF>,
@@ -253,11 +259,13 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashControl "CashControl"
             PageClass<TfmCashControl>,
             // TfmPresenter "Презентер"
+            PageClass<TfmPresenter>,
             // TfmIBMPrinter "Принтер IBM"
             PageClass<TfmIBMPrinter>,
             // TfmCommand "Команда"
             PageClass<TfmCommand>,
             // TfmCashCore "CashCore"
+            PageClass<TfmCashCore>,
             // TfmTest "Тест"
             PageClass<TfmTest>,
             // TfmConnection "Связь"
