@@ -117,5 +117,7 @@ void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim);
+// The ware base, the presenter and the non-clearable sums (after the FN receipts).
+void InstallWares(SimDriver& sim);
 
 } // namespace kelvo
