@@ -78,6 +78,7 @@ void SimDriver::Install()
     InstallCommand(*this);
     InstallFNReceipt(*this);
     InstallWares(*this);
+    InstallUserFont(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -103,6 +103,8 @@ void InstallDocuments(SimDriver& sim);
 void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
+// GetFontMetrics of the built-in fonts, for a part that adds its own.
+int BuiltInFontMetrics(SimDriver& s);
 void InstallReceipt(SimDriver& sim);
 void InstallIBMStatus(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
@@ -119,5 +121,7 @@ void InstallCommand(SimDriver& sim);
 void InstallFNReceipt(SimDriver& sim);
 // The ware base, the presenter and the non-clearable sums (after the FN receipts).
 void InstallWares(SimDriver& sim);
+// The user font: loading it from a file as font 9, its hash, its removal.
+void InstallUserFont(SimDriver& sim);
 
 } // namespace kelvo

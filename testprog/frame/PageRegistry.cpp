@@ -82,6 +82,7 @@
 // TfmWorkTotalizer
 #include "testprog/receipts/fmuWorkTotalizer.h"
 // TfmFont
+#include "testprog/service/fmuFont.h"
 // TfmWares
 #include "testprog/service/fmuWares.h"
 // TfmLoader
@@ -216,6 +217,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmWorkTotalizer "Операционные регистры"
             PageClass<TfmWorkTotalizer>,
             // TfmFont "Шрифты"
+            PageClass<TfmFont>,
             // TfmWares "Товары"
             PageClass<TfmWares>,
             // TfmLoader "Загрузчик"

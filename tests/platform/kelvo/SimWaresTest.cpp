@@ -3,9 +3,13 @@
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimDriver.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -116,6 +120,31 @@ TEST(SimWares, PresenterTakesTheReceiptUntilItIsIssued)
     EXPECT_FALSE(sim.Props().Bool(prop::PresenterOut));
     Put(sim, prop::ReceiptOutputType, int32_t{3});
     EXPECT_EQ(Call(sim, method::OutputReceipt), code::InvalidParameter);
+}
+
+TEST(SimUserFont, LoadedAsFontNineHashedAndReset)
+{
+    SimDriver sim{SimScript()};
+    QTemporaryDir dir;
+    const std::string name = dir.filePath("font_9.spf").toStdString();
+    Put(sim, prop::FileName, name);
+    EXPECT_EQ(Call(sim, method::LoadFont), code::InvalidParameter);
+    {
+        std::ofstream file(name, std::ios::binary);
+        file << "font bytes";
+    }
+    ASSERT_EQ(Call(sim, method::LoadFont), 0);
+    Put(sim, prop::FontType, int32_t{9});
+    ASSERT_EQ(Call(sim, method::GetFontMetrics), 0);
+    EXPECT_EQ(sim.Props().Int(prop::FontCount), 8);
+    EXPECT_EQ(sim.Props().Int(prop::CharWidth), 8);
+    ASSERT_EQ(Call(sim, method::ReadFontHash), 0);
+    EXPECT_EQ(sim.Props().Str(prop::FontHashHex).size(), 16u);
+    ASSERT_EQ(Call(sim, method::ResetFont), 0);
+    EXPECT_EQ(Call(sim, method::GetFontMetrics), code::InvalidParameter);
+    Put(sim, prop::FontType, int32_t{1});
+    ASSERT_EQ(Call(sim, method::GetFontMetrics), 0);
+    EXPECT_EQ(sim.Props().Int(prop::FontCount), 7);
 }
 
 } // namespace
