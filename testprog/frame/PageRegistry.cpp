@@ -52,6 +52,7 @@
 // TfmPrintTest
 #include "testprog/printing/fmuPrintTest.h"
 // TfmTestEncoding
+#include "testprog/service/fmuTestEncoding.h"
 // 07 Печать графики
 // TfmPrintImage
 #include "testprog/printing/fmuPrintImage.h"
@@ -190,6 +191,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmPrintTest "Тесты"
             PageClass<TfmPrintTest>,
             // TfmTestEncoding "Кодировки"
+            PageClass<TfmTestEncoding>,
         }},
         {N_("Печать графики"), true, {
             // TfmPrintImage "Изображение"
