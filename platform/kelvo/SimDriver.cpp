@@ -81,6 +81,8 @@ void SimDriver::Install()
     InstallLogicDevices(*this);
     InstallRemote(*this);
     InstallTaxOfficer(*this);
+    InstallWares(*this);
+    InstallUserFont(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

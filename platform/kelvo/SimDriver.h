@@ -103,6 +103,8 @@ void InstallDocuments(SimDriver& sim);
 void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
+// GetFontMetrics of the built-in fonts, for a part that adds its own.
+int BuiltInFontMetrics(SimDriver& s);
 void InstallReceipt(SimDriver& sim);
 void InstallIBMStatus(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
@@ -125,5 +127,9 @@ void InstallLogicDevices(SimDriver& sim);
 void InstallRemote(SimDriver& sim);
 // The fiscal memory and EKLZ of the registers before the fiscal storage.
 void InstallTaxOfficer(SimDriver& sim);
+// The ware base, the presenter and the non-clearable sums (after the FN receipts).
+void InstallWares(SimDriver& sim);
+// The user font: loading it from a file as font 9, its hash, its removal.
+void InstallUserFont(SimDriver& sim);
 
 } // namespace kelvo

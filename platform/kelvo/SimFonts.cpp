@@ -21,19 +21,22 @@ constexpr int FontCount = sizeof Fonts / sizeof Fonts[0];
 
 } // namespace
 
+int BuiltInFontMetrics(SimDriver& s)
+{
+    PropertyBag& p = s.Props();
+    const int font = p.Int(prop::FontType);
+    if (font < 1 || font > FontCount)
+        return code::InvalidParameter;
+    p.Set(prop::PrintWidth, int32_t{PrintWidth});
+    p.Set(prop::CharWidth, int32_t{Fonts[font - 1].Width});
+    p.Set(prop::CharHeight, int32_t{Fonts[font - 1].Height});
+    p.Set(prop::FontCount, int32_t{FontCount});
+    return code::Ok;
+}
+
 void InstallFonts(SimDriver& sim)
 {
-    sim.Handle(method::GetFontMetrics, [](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        const int font = p.Int(prop::FontType);
-        if (font < 1 || font > FontCount)
-            return code::InvalidParameter;
-        p.Set(prop::PrintWidth, int32_t{PrintWidth});
-        p.Set(prop::CharWidth, int32_t{Fonts[font - 1].Width});
-        p.Set(prop::CharHeight, int32_t{Fonts[font - 1].Height});
-        p.Set(prop::FontCount, int32_t{FontCount});
-        return code::Ok;
-    });
+    sim.Handle(method::GetFontMetrics, BuiltInFontMetrics);
 }
 
 } // namespace kelvo

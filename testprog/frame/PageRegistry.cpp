@@ -52,6 +52,7 @@
 // TfmPrintTest
 #include "testprog/printing/fmuPrintTest.h"
 // TfmTestEncoding
+#include "testprog/service/fmuTestEncoding.h"
 // 07 Печать графики
 // TfmPrintImage
 #include "testprog/printing/fmuPrintImage.h"
@@ -82,9 +83,12 @@
 // TfmWorkTotalizer
 #include "testprog/receipts/fmuWorkTotalizer.h"
 // TfmFont
+#include "testprog/service/fmuFont.h"
 // TfmWares
+#include "testprog/service/fmuWares.h"
 // TfmLoader
 // TfmNonClearableSumm
+#include "testprog/service/fmuNonClearableSumm.h"
 // TfmPrintCheckAttributeParams
 #include "testprog/service/fmuPrintCheckAttributeParams.h"
 // TfmMinimizeEF
@@ -126,11 +130,13 @@
 // TfmCashControl
 #include "testprog/receipts/fmuCashControl.h"
 // TfmPresenter
+#include "testprog/service/fmuPresenter.h"
 // TfmIBMPrinter
 #include "testprog/service/fmuIBMPrinter.h"
 // TfmCommand
 #include "testprog/service/fmuCommand.h"
 // TfmCashCore
+#include "testprog/service/fmuCashCore.h"
 // TfmTest
 #include "testprog/service/fmuTest.h"
 // TfmConnection
@@ -192,6 +198,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmPrintTest "Тесты"
             PageClass<TfmPrintTest>,
             // TfmTestEncoding "Кодировки"
+            PageClass<TfmTestEncoding>,
         }},
         {N_("Печать графики"), true, {
             // TfmPrintImage "Изображение"
@@ -219,9 +226,12 @@ std::vector<TPageGroup> PageRegistry()
             // TfmWorkTotalizer "Операционные регистры"
             PageClass<TfmWorkTotalizer>,
             // TfmFont "Шрифты"
+            PageClass<TfmFont>,
             // TfmWares "Товары"
+            PageClass<TfmWares>,
             // TfmLoader "Загрузчик"
             // TfmNonClearableSumm "Необнуляемые суммы"
+            PageClass<TfmNonClearableSumm>,
             // TfmPrintCheckAttributeParams "Печать реквизитов"
             PageClass<TfmPrintCheckAttributeParams>,
             // TfmMinimizeEF "Минимизация ЭФ"
@@ -266,11 +276,13 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashControl "CashControl"
             PageClass<TfmCashControl>,
             // TfmPresenter "Презентер"
+            PageClass<TfmPresenter>,
             // TfmIBMPrinter "Принтер IBM"
             PageClass<TfmIBMPrinter>,
             // TfmCommand "Команда"
             PageClass<TfmCommand>,
             // TfmCashCore "CashCore"
+            PageClass<TfmCashCore>,
             // TfmTest "Тест"
             PageClass<TfmTest>,
             // TfmConnection "Связь"
