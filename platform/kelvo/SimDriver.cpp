@@ -46,6 +46,7 @@ void SimDriver::Install()
     InstallTables(*this);
     InstallFonts(*this);
     InstallReceipt(*this);
+    InstallFN(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);

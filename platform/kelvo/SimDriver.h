@@ -93,6 +93,7 @@ void InstallModelParams(SimDriver& sim);
 void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
 void InstallReceipt(SimDriver& sim);
+void InstallFN(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);

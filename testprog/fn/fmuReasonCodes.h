@@ -17,7 +17,7 @@ class QWheelEvent;
 // A reason: its bit in the mask (its number is the bit plus 1) and its text.
 struct TReasonCode {
     int Bit;
-    const char* Text;
+    QString Text; // the design text; ReasonCodeText translates it
 };
 // Bits 0 to 21 and 31, in that order; bits 22 to 30 have no reason.
 const std::vector<TReasonCode>& ReasonCodes();

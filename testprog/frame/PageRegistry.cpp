@@ -13,6 +13,7 @@
 // TfmFullStatus
 // 02 ФН сервис
 // TfmFN
+#include "testprog/fn/fmuFN.h"
 // TfmFNFiscalization
 // TfmFNData
 // TfmFNOFD
@@ -102,6 +103,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("ФН сервис"), true, {
             // TfmFN "Состояние ФН"
+            PageClass<TfmFN>,
             // TfmFNFiscalization "Фискализация ФН"
             // TfmFNData "Данные"
             // TfmFNOFD "ОФД"

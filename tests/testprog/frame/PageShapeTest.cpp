@@ -7,6 +7,7 @@
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/fmuMain.h"
 #include "testprog/frame/untParams.h"
+#include "testprog/fn/fmuReasonCodes.h"
 #include "testprog/receipts/fmuExPayments.h"
 #include "testprog/receipts/fmuExPayments2.h"
 #include "tests/support/RecordingReporter.h"
@@ -87,6 +88,29 @@ const QStringList StoredValues = {
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.seDepartment",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.seExciseCode",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.seNumber",
+    "dword fmReasonCodes.ScrollBox.chbReason1",
+    "dword fmReasonCodes.ScrollBox.chbReason10",
+    "dword fmReasonCodes.ScrollBox.chbReason11",
+    "dword fmReasonCodes.ScrollBox.chbReason12",
+    "dword fmReasonCodes.ScrollBox.chbReason13",
+    "dword fmReasonCodes.ScrollBox.chbReason14",
+    "dword fmReasonCodes.ScrollBox.chbReason15",
+    "dword fmReasonCodes.ScrollBox.chbReason16",
+    "dword fmReasonCodes.ScrollBox.chbReason17",
+    "dword fmReasonCodes.ScrollBox.chbReason18",
+    "dword fmReasonCodes.ScrollBox.chbReason19",
+    "dword fmReasonCodes.ScrollBox.chbReason2",
+    "dword fmReasonCodes.ScrollBox.chbReason20",
+    "dword fmReasonCodes.ScrollBox.chbReason21",
+    "dword fmReasonCodes.ScrollBox.chbReason22",
+    "dword fmReasonCodes.ScrollBox.chbReason3",
+    "dword fmReasonCodes.ScrollBox.chbReason32",
+    "dword fmReasonCodes.ScrollBox.chbReason4",
+    "dword fmReasonCodes.ScrollBox.chbReason5",
+    "dword fmReasonCodes.ScrollBox.chbReason6",
+    "dword fmReasonCodes.ScrollBox.chbReason7",
+    "dword fmReasonCodes.ScrollBox.chbReason8",
+    "dword fmReasonCodes.ScrollBox.chbReason9",
     "sz fmExPayments.edtSumm10",
     "sz fmExPayments.edtSumm11",
     "sz fmExPayments.edtSumm12",
@@ -110,6 +134,8 @@ const QStringList StoredValues = {
     "sz fmExPayments2.edtSumm7",
     "sz fmExPayments2.edtSumm8",
     "sz fmExPayments2.edtSumm9",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFN.edtDocumentNumber",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFN.edtRequestType",
     "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtINN",
     "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtKKTNumber",
     "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtSerialNumber",
@@ -132,6 +158,7 @@ const QStringList StoredValues = {
 
 const QStringList TabOrders = {
     "fmDeviceStatus: Memo btnEcrStatus btnShortEcrStatus btnDeviceMetrics btnResetPrinter btnGetModelParams btnDriverVersion btnTables btnErrorList btnSerial",
+    "fmFN: Memo edtRequestType edtDocumentNumber btnFNGetStatus btnFNGetSerial btnFNGetExpirationTime btnFNGetVersion btnFNResetState btnFNCancelDocument btnFNFindDocument btnOpenSession btnFNBeginOpenSession btnFNBeginCloseSession btnCloseSession btnFNGetCurrentSessionParams btnFNCloseFiscalMode btnFNBeginCloseFiscalMode btnFNBeginCalculationStateReport btnFNBuildCalculationStateReport btnFNCountersSync btnFNGetFreeMemoryResource btnFNReadFiscalBarcode btnUpdateKeys btnFNGetImplementation btnFNGetDocumentSize btnFNGetOSUSupportStatus btnSave",
     "fmRNM: edtINN edtSerialNumber btnReadSerialNumber edtKKTNumber edtRNM btnGenerateRNM",
     "fmReceipt: edtQuantity edtPrice edtName seDepartment cbTax1 cbTax2 cbTax3 cbTax4 cbUseWareCode edtWareCode cbCheckType cbNumber seNumber edtSumm1 edtSumm2 edtSumm3 edtSumm4 edtDiscountOnCheck edtDiscountValue edtChargeValue edtCheckSubTotal edtChange edtKPKStr cbOperationType seExciseCode edtBarcode edtStringForPrint btnSale btnBuy btnReturnSale btnReturnBuy btnStorno btnSaleEx btnCharge btnStornoCharge btnDiscount btnStornoDiscount btnCheckSubTotal btnCashIncome btnCashOutcome btnOpenCheck btnCloseCheck btnCloseCheckWithKPK btnCloseCheckEx btnCloseCheckBel btnExPayments btnCancelCheck btnSysAdminCancelCheck btnRepeatDocument btnContinuePrint btnBeep btnExcisableOperation",
     "fmConnection: cbCOMNumber cbBaudRate seTimeout cbPortNumber seTCPPortCode edtTCPPortReal chkConnected seConnectionTimeout btnConnect btnDisconnect btnGetExchangeParam btnSetExchangeParam btnWaitConnection btnWaitForPrinting btnWaitForCheckClose",
@@ -141,6 +168,7 @@ TEST_F(PageShapeTest, StoredValueNamesStay)
 {
     {
         std::unique_ptr<TfmMain> fm(vcl::CreateForm<TfmMain>());
+        std::unique_ptr<TfmReasonCodes> reasons(vcl::CreateForm<TfmReasonCodes>());
         std::unique_ptr<TfmExPayments2> ex2(vcl::CreateForm<TfmExPayments2>());
         std::unique_ptr<TfmExPayments> ex(vcl::CreateForm<TfmExPayments>());
     }
