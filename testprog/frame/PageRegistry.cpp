@@ -15,6 +15,7 @@
 // TfmFN
 #include "testprog/fn/fmuFN.h"
 // TfmFNFiscalization
+#include "testprog/fn/fmuFNFiscalization.h"
 // TfmFNData
 // TfmFNOFD
 // TfmFNArchive
@@ -105,6 +106,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFN "Состояние ФН"
             PageClass<TfmFN>,
             // TfmFNFiscalization "Фискализация ФН"
+            PageClass<TfmFNFiscalization>,
             // TfmFNData "Данные"
             // TfmFNOFD "ОФД"
             // TfmFNArchive "Архив ФН"

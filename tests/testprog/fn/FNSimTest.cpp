@@ -1,6 +1,7 @@
 // The FN pages on the simulated register, as a new user goes through them.
 
 #include "testprog/fn/fmuFN.h"
+#include "testprog/fn/fmuFNFiscalization.h"
 
 #include "foundation/untDriver.h"
 #include "testprog/frame/LangUtils.h"
@@ -10,6 +11,8 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestApplication.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -146,6 +149,54 @@ TEST_F(FNSimTest, KeyUpdateWithTheConfiguredField)
     ScopedEnv field("KELVO_KEYUPDATEACCESSFIELD", "01020304");
     Click("btnUpdateKeys");
     EXPECT_EQ(Memo(), QStringList({" Результат обновления ключей ОКП: ", " Успешно. 2 ключа обновлено"}));
+}
+
+using FNFiscalizationSimTest = SimPageTest<TfmFNFiscalization>;
+
+TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
+{
+    const auto tick = [this](const char* box) { FPage->template findChild<QCheckBox*>(box)->setChecked(true); };
+    Type("edtINN", "771234567890");
+    Type("edtKKTRegistrationNumber", "0000000002034567");
+    tick("chbOSN");
+    tick("chbUSN");
+    tick("chbEncryption");
+    Click("btnBuildRegistrationReport");
+    EXPECT_EQ(Value("Номер ФД"), "13");
+    // Another page's values in the controls, then the result read back.
+    Type("edtINN", "000000000000");
+    FPage->TaxBoxes[0]->setChecked(false);
+    Click("btnGetFiscalizationResult");
+    EXPECT_EQ(Value("ИНН"), "771234567890");
+    EXPECT_EQ(Value("Код сист. налогообложения"), "3");
+    EXPECT_EQ(FPage->edtINN->text(), "771234567890");
+    EXPECT_EQ(FPage->edtTaxType->text(), "3");
+    EXPECT_EQ(FPage->edtWorkMode->text(), "1");
+    EXPECT_EQ(FPage->edtKKTRegistrationNumber->text(), "0000000002034567");
+
+    FPage->cbReasonCode->setCurrentIndex(3);
+    FPage->TaxBoxes[1]->setChecked(false);
+    Click("btnBuildReregistrationReport");
+    EXPECT_EQ(Value("Номер ФД"), "14");
+    Click("btnGetFiscalizationResult");
+    EXPECT_EQ(Value("Код причины перерегистрации"), "4, Изменение настроек ККТ");
+    EXPECT_EQ(FPage->edtTaxType->text(), "1");
+    Type("edtRegistrationNumber", "1");
+    Click("btnGetFiscalizationResultByNumber");
+    EXPECT_EQ(Value("ИНН"), "7712345671");
+    EXPECT_EQ(FPage->edtINN->text(), "7712345671");
+    EXPECT_EQ(Value("Номер ФД"), "1");
+
+    Type("edtRegistrationNumber", "4");
+    Click("btnGetDocumentAsString");
+    EXPECT_EQ(Memo().first(), "ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ");
+    EXPECT_TRUE(Memo().contains("[1101] КОД ПРИЧИНЫ ПЕРЕРЕГ.: 4"));
+    Type("edtTagNumber", "1018");
+    Click("btnRequestRegistrationTLV");
+    EXPECT_EQ(Memo(), QStringList({"FA 03 0C 00 37 37 31 32 33 34 35 36 37 38 39 30"}));
+    Type("edtRegistrationNumber", "5");
+    Click("btnRequestRegistrationTLV");
+    EXPECT_EQ(Memo(), QStringList({""}));
 }
 
 } // namespace
