@@ -243,6 +243,16 @@ int FNModel::RegistrationCount() const
     return count;
 }
 
+std::string FNTlv(int tag, const std::string& value)
+{
+    std::string item;
+    item += static_cast<char>(tag & 0xFF);
+    item += static_cast<char>((tag >> 8) & 0xFF);
+    item += static_cast<char>(value.size() & 0xFF);
+    item += static_cast<char>((value.size() >> 8) & 0xFF);
+    return item + value;
+}
+
 void SetDocumentOutputs(PropertyBag& p, const FNDocument& d)
 {
     SetDateTime(p, prop::Date, prop::Time, d.DateTime);

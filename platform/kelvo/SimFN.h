@@ -92,6 +92,9 @@ inline constexpr const char* FNSerial = "7380440800012345";
 void SetDocumentOutputs(PropertyBag& p, const FNDocument& document);
 void SetRegistrationOutputs(PropertyBag& p, const FNDocument& document);
 
+// One TLV item: tag and length little-endian, then the value bytes.
+std::string FNTlv(int tag, const std::string& value);
+
 // SimFN.cpp installs the registration part with the same model.
 void InstallFNRegistration(SimDriver& sim, std::shared_ptr<FNModel> model);
 

@@ -53,16 +53,6 @@ std::string Le32(uint32_t value)
     return bytes;
 }
 
-std::string Tlv(int tag, const std::string& value)
-{
-    std::string item;
-    item += static_cast<char>(tag & 0xFF);
-    item += static_cast<char>((tag >> 8) & 0xFF);
-    item += static_cast<char>(value.size() & 0xFF);
-    item += static_cast<char>((value.size() >> 8) & 0xFF);
-    return item + value;
-}
-
 // The report's tags as the storage keeps them: the tag's bytes, or empty
 // when the report has no such tag.
 std::string TagValue(const FNDocument& d, int tag)
@@ -155,7 +145,7 @@ void InstallFNRegistration(SimDriver& sim, std::shared_ptr<FNModel> model)
         const std::string value = d ? TagValue(*d, tag) : std::string();
         if (value.empty())
             return fn::NoData;
-        p.Set(prop::TLVData, rtl::BytesToUtf8(rtl::CodePage::Cp1251, Tlv(tag, value)));
+        p.Set(prop::TLVData, rtl::BytesToUtf8(rtl::CodePage::Cp1251, FNTlv(tag, value)));
         return code::Ok;
     });
 }
