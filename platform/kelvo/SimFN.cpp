@@ -198,6 +198,57 @@ void AnswerKeyUpdate(PropertyBag& p)
     p.Set(prop::TransferBytes, sent.size() == 17 ? IntToHex(UpdatedKeys, 2) : IntToHex(0xFE, 2));
 }
 
+// The register's receipts (SimReceipt): the first item or the opening gives
+// the receipt's operation, a receipt that opened the session stores the
+// session's report, and a closed receipt is stored with what was paid for
+// it (the payments less the change).
+void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
+{
+    // Receipt types 0 to 3 (sale, purchase, sale return, purchase return).
+    static constexpr int Operations[] = {1, 3, 2, 4};
+    const auto begin = [model](SimDriver& s, int type) {
+        PropertyBag& p = s.Props();
+        const int session = p.Int(prop::SessionNumber);
+        if (p.Int(prop::FNSessionState) == 1 && session != model->LastOpened) {
+            model->LastOpened = session;
+            model->Append(fn::OpenSession, session);
+        }
+        if (!model->ReceiptOperation && type >= 0 && type < 4)
+            model->ReceiptOperation = Operations[type];
+        return code::Ok;
+    };
+    const std::pair<com::DispId, int> items[] = {
+        {method::Sale, 0}, {method::SaleEx, 0}, {method::Buy, 1}, {method::ReturnSale, 2}, {method::ReturnBuy, 3},
+    };
+    for (auto [item, type] : items)
+        sim.Extend(item, [begin, type](SimDriver& s) { return begin(s, type); });
+    sim.Extend(method::OpenCheck, [begin](SimDriver& s) { return begin(s, s.Props().Int(prop::CheckType)); });
+
+    const com::DispId payments[] = {prop::Summ1,  prop::Summ2,  prop::Summ3,  prop::Summ4,  prop::Summ5,
+                                    prop::Summ6,  prop::Summ7,  prop::Summ8,  prop::Summ9,  prop::Summ10,
+                                    prop::Summ11, prop::Summ12, prop::Summ13, prop::Summ14, prop::Summ15,
+                                    prop::Summ16};
+    const auto close = [model, payments](SimDriver& s, size_t paymentCount) {
+        PropertyBag& p = s.Props();
+        Currency paid;
+        for (size_t i = 0; i < paymentCount; ++i)
+            paid += p.Value(payments[i]).AsCurrency();
+        FNDocument& receipt = model->Append(fn::Receipt, p.Int(prop::SessionNumber));
+        receipt.OperationType = model->ReceiptOperation.value_or(1);
+        receipt.Summ = paid - p.Value(prop::Change).AsCurrency();
+        model->ReceiptOperation.reset();
+        return code::Ok;
+    };
+    for (com::DispId plain : {method::CloseCheck, method::CloseCheckWithKPK, method::CloseCheckBel})
+        sim.Extend(plain, [close](SimDriver& s) { return close(s, 4); });
+    sim.Extend(method::CloseCheckEx, [close](SimDriver& s) { return close(s, 16); });
+    for (com::DispId cancel : {method::CancelCheck, method::SysAdminCancelCheck})
+        sim.Extend(cancel, [model](SimDriver&) {
+            model->ReceiptOperation.reset();
+            return code::Ok;
+        });
+}
+
 } // namespace
 
 FNDocument& FNModel::Append(int type, int session)
@@ -396,6 +447,7 @@ void InstallFN(SimDriver& sim)
         return code::Ok;
     });
 
+    InstallReceipts(sim, model);
     InstallFNRegistration(sim, model);
 }
 

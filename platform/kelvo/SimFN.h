@@ -74,6 +74,9 @@ struct FNModel {
     // shows a document's session keeps the counter here until the next
     // session or status step puts it back.
     std::optional<int> SavedSession;
+    // The FFD operation type of the receipt being made (1 sale, 2 its
+    // return, 3 purchase, 4 its return); none while no receipt is open.
+    std::optional<int> ReceiptOperation;
 
     // Numbered next, dated now, with a fiscal sign of its own; returns it.
     FNDocument& Append(int type, int session);

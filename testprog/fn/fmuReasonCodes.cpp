@@ -123,7 +123,7 @@ TfmReasonCodes::TfmReasonCodes(QWidget* AOwner) : TBaseForm(AOwner, Qt::Tool)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ScrollBox, 1);
     layout->addWidget(pnlBottom);
-    resize(640, 480);
+    resize(800, 520);
 }
 
 TfmReasonCodes::~TfmReasonCodes()

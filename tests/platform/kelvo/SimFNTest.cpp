@@ -99,4 +99,26 @@ TEST_F(SimFN, KeyUpdateAnswersItsOwnCommandOnly)
     EXPECT_EQ(Str(p::TransferBytes), "FE 04 00 00 00 00");
 }
 
+TEST_F(SimFN, AClosedReceiptIsStored)
+{
+    Put(p::Price, Currency::FromDouble(100));
+    Put(p::Quantity, 1.5);
+    ASSERT_EQ(Call(m::ReturnSale), 0);
+    Put(p::Summ1, Currency::FromDouble(200));
+    ASSERT_EQ(Call(m::CloseCheck), 0);
+    // The receipt opened the session: its report comes first.
+    ASSERT_EQ(Find(13), 0);
+    EXPECT_EQ(Int(p::DocumentType), 2);
+    EXPECT_EQ(Int(p::SessionNumber), 42);
+    ASSERT_EQ(Find(14), 0);
+    EXPECT_EQ(Int(p::DocumentType), 3);
+    EXPECT_EQ(Int(p::OperationType), 2);
+    EXPECT_EQ(FSim.Props().Value(p::Summ1).AsCurrency(), Currency::FromDouble(150));
+    // A cancelled receipt stores nothing.
+    Put(p::Quantity, 1.0);
+    ASSERT_EQ(Call(m::Buy), 0);
+    ASSERT_EQ(Call(m::CancelCheck), 0);
+    EXPECT_EQ(Find(15), 8);
+}
+
 } // namespace
