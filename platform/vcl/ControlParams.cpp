@@ -19,6 +19,8 @@
 #include <QTimeEdit>
 #include <QVariant>
 
+#include <functional>
+
 namespace vcl {
 
 namespace {
@@ -137,7 +139,25 @@ void LoadValue(const QString& name, QWidget* w, vcl::TRegistry& reg)
     }
 }
 
-void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool save)
+// Stored as a value: one of the control classes, and not a read-only text.
+bool StoresValue(const QWidget* w)
+{
+    if (qobject_cast<const QDateTimeEdit*>(w) || qobject_cast<const QSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w)
+        || qobject_cast<const QRadioButton*>(w))
+        return true;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+        return !edit->isReadOnly();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(w))
+        return !memo->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    return false;
+}
+
+using Visitor = std::function<void(const QString& name, QWidget* control)>;
+
+void Walk(const QString& prefix, QWidget* control, const Visitor& visit)
 {
     // A restored value's handler may add or remove widgets.
     QList<QPointer<QWidget>> children;
@@ -147,12 +167,9 @@ void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool sav
         if (!w || w->isWindow() || vcl::Tag(w) == vcl::kSkipSettingsTag || vcl::IsNeverStored(w)) continue;
         const bool transparent = vcl::IsTransparentInPath(w);
         const QString name = transparent ? prefix : prefix + QLatin1Char('.') + w->objectName();
-        if (!IsLeafControl(w)) Walk(name, w, reg, save);
+        if (!IsLeafControl(w)) Walk(name, w, visit);
         if (transparent) continue;
-        if (save)
-            SaveValue(name, w, reg);
-        else
-            LoadValue(name, w, reg);
+        visit(name, w);
     }
 }
 
@@ -160,10 +177,24 @@ void Walk(const QString& prefix, QWidget* control, vcl::TRegistry& reg, bool sav
 
 void SaveControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry)
 {
-    if (Control) Walk(Prefix, Control, Registry, true);
+    if (Control) Walk(Prefix, Control, [&](const QString& name, QWidget* w) { SaveValue(name, w, Registry); });
 }
 
 void LoadControlParams(const QString& Prefix, QWidget* Control, vcl::TRegistry& Registry)
 {
-    if (Control) Walk(Prefix, Control, Registry, false);
+    if (Control) Walk(Prefix, Control, [&](const QString& name, QWidget* w) { LoadValue(name, w, Registry); });
 }
+
+namespace vcl {
+
+QList<TStoredControl> StoredControls(const QString& Prefix, QWidget* Control)
+{
+    QList<TStoredControl> stored;
+    if (Control)
+        Walk(Prefix, Control, [&](const QString& name, QWidget* w) {
+            if (StoresValue(w)) stored.append({name, w});
+        });
+    return stored;
+}
+
+} // namespace vcl

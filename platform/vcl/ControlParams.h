@@ -23,6 +23,7 @@
 
 #include "platform/vcl/Registry.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -46,5 +47,13 @@ bool IsNeverStored(const QWidget* Control);
 
 // "Secret": a masked edit that is never stored.
 void SetSecret(QLineEdit* Edit);
+
+// The controls SaveControlParams writes, with their value names, in the
+// order it writes them.
+struct TStoredControl {
+    QString Name;
+    QWidget* Control;
+};
+QList<TStoredControl> StoredControls(const QString& Prefix, QWidget* Control);
 
 } // namespace vcl

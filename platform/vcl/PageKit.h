@@ -10,6 +10,12 @@
 //   vcl::TButtonColumn buttons(this);
 //   buttons.Add("btnRead", N_("Прочитать"), &TfmX::btnReadClick);
 //   btnStop = buttons.Add("btnStop", N_("Стоп"), &TfmX::btnStopClick);   // kept: later code changes it
+//   using TMethod = int (TDriver::*)();                     // three or more of one shape
+//   buttons.AddRows<TMethod>({{"btnSale", N_("Продажа"), &TDriver::Sale},
+//                             {"btnBuy", N_("Покупка"), &TDriver::Buy},
+//                             {"btnStorno", N_("Сторно"), &TDriver::Storno, &btnStorno}},
+//                            [this](TMethod method) { ItemOperation(method); });
+//   layout->addLayout(buttons.Layout());
 //
 // Options are designated initialisers, in the order the struct declares
 // them. Creating a control is cheap: no size work is done before the
@@ -29,7 +35,6 @@
 #include <utility>
 #include <vector>
 
-class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -38,7 +43,6 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QRadioButton;
 class QSpinBox;
 

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 namespace {
 
@@ -555,7 +556,13 @@ void TfmMain::SaveParams()
 
 void TfmMain::btnPropertiesClick()
 {
-    Driver().ShowProperties();
+    {
+        // On the action road, so the status panel shows this call's result.
+        std::optional<TPageAction> action;
+        if (FPage)
+            action.emplace(FPage);
+        Driver().ShowProperties();
+    }
     ShowDriverPassword();
     if (FPage)
         FPage->UpdatePage();

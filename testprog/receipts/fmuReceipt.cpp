@@ -28,14 +28,6 @@ constexpr int ListLength = 7;
 constexpr int CancelKindParam = 31;
 constexpr int CancelKindCorrection = 3;
 
-QComboBox* NewTaxCombo(QWidget* parent, const char* name)
-{
-    return vcl::NewCombo(parent, name,
-                         {.Items = {N_("нет"), N_("1 группа"), N_("2 группа"), N_("3 группа"), N_("4 группа"),
-                                    N_("5 группа"), N_("6 группа")},
-                          .NarrowLength = ListLength});
-}
-
 } // namespace
 
 TfmReceipt::TfmReceipt(QWidget* AOwner) : TPage(AOwner)
@@ -44,6 +36,9 @@ TfmReceipt::TfmReceipt(QWidget* AOwner) : TPage(AOwner)
 
     // The item, the receipt's type and number on the left; sums, results
     // and the excise operation on the right.
+    const vcl::TComboOptions taxes{.Items = {N_("нет"), N_("1 группа"), N_("2 группа"), N_("3 группа"),
+                                             N_("4 группа"), N_("5 группа"), N_("6 группа")},
+                                   .NarrowLength = ListLength};
     auto* fields = new QGridLayout;
     vcl::TFieldColumns rows(fields, 2);
     edtQuantity = vcl::NewEdit(this, "edtQuantity", {.Text = "1"});
@@ -54,13 +49,13 @@ TfmReceipt::TfmReceipt(QWidget* AOwner) : TPage(AOwner)
     rows.Add(0, N_("Название:"), edtName);
     seDepartment = vcl::NewSpin(this, "seDepartment", {.Min = 0, .Max = 255, .Value = 1});
     rows.Add(0, N_("Отдел:"), seDepartment);
-    cbTax1 = NewTaxCombo(this, "cbTax1");
+    cbTax1 = vcl::NewCombo(this, "cbTax1", taxes);
     rows.Add(0, N_("Налог1:"), cbTax1);
-    cbTax2 = NewTaxCombo(this, "cbTax2");
+    cbTax2 = vcl::NewCombo(this, "cbTax2", taxes);
     rows.Add(0, N_("Налог2:"), cbTax2);
-    cbTax3 = NewTaxCombo(this, "cbTax3");
+    cbTax3 = vcl::NewCombo(this, "cbTax3", taxes);
     rows.Add(0, N_("Налог3:"), cbTax3);
-    cbTax4 = NewTaxCombo(this, "cbTax4");
+    cbTax4 = vcl::NewCombo(this, "cbTax4", taxes);
     rows.Add(0, N_("Налог4:"), cbTax4);
     cbUseWareCode = vcl::NewCheck(this, "cbUseWareCode", N_("Исп. код товара"));
     rows.AddWide(0, cbUseWareCode);

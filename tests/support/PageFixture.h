@@ -85,6 +85,18 @@ protected:
 
     TPage* PageWidget() const { return FPage.get(); }
 
+    // Leaves the page and comes back to it, as switching tabs does: the
+    // page stores its controls (UpdateObject), is hidden and shown, and
+    // refreshes them (UpdatePage), inside the guard as the tab control runs
+    // it.
+    void SwitchAwayAndBack()
+    {
+        vcl::Guard([this] { FPage->UpdateObject(); });
+        FPage->hide();
+        FPage->show();
+        vcl::Guard([this] { FPage->UpdatePage(); });
+    }
+
     // The control of that object name, of type W; throws when there is none.
     template <class W = QWidget>
     W* Control(const QString& name) const

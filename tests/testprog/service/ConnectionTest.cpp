@@ -1,5 +1,8 @@
 #include "testprog/service/fmuConnection.h"
+#include "platform/vcl/Registry.h"
 #include "platform/vcl/Tag.h"
+#include "testprog/frame/fmuMain.h"
+#include "testprog/frame/untParams.h"
 #include "tests/support/PageFixture.h"
 
 #include <QCheckBox>
@@ -12,13 +15,6 @@ namespace {
 
 class ConnectionTest : public PageTest<TfmConnection> {
 protected:
-    // Hides and shows the page and refreshes it, as switching tabs does.
-    void ShowAgain()
-    {
-        PageWidget()->hide();
-        PageWidget()->show();
-        Page().UpdatePage();
-    }
     void SetPortCode(int code) { SetValue("seTCPPortCode", code); }
     bool TCPFieldsEnabled() const
     {
@@ -81,7 +77,7 @@ TEST_F(ConnectionTest, DriversPortIsShownAndKeptWhenTheCodeIsUnchanged)
 {
     Script().Set("TCPPort", 7778).Set("Timeout", 100).Set("BaudRate", 6).Set("ComNumber", 4).Set("ConnectionTimeout", 2000);
     Driver();
-    ShowAgain();
+    SwitchAwayAndBack();
     EXPECT_EQ(Text("edtTCPPortReal"), "7778");
     EXPECT_EQ(Control<QSpinBox>("seTCPPortCode")->value(), 18);
     EXPECT_EQ(Control<QSpinBox>("seTimeout")->value(), 100);
@@ -104,7 +100,7 @@ TEST_F(ConnectionTest, AnUnchangedCodeLeavesAPortMovedBehindThePage)
 {
     Script().Set("TCPPort", 7778);
     Driver();
-    ShowAgain();
+    SwitchAwayAndBack();
     Script().Set("TCPPort", 7779);   // as the driver's own settings dialog moves it
     Click("btnConnect");
     EXPECT_EQ(Transcript({.Names = {"TCPPort"}}), Lines({"put TCPPort=7779"}));
@@ -120,7 +116,7 @@ TEST_F(ConnectionTest, RestoringTheWindowKeepsWhatTheUserTyped)
 {
     Script().Set("Timeout", 100);
     Driver();
-    ShowAgain();
+    SwitchAwayAndBack();
     SetValue("seTimeout", 5);
     PageWidget()->setWindowState(Qt::WindowMinimized);
     PageWidget()->setWindowState(Qt::WindowNoState);
@@ -199,6 +195,76 @@ TEST_F(ConnectionTest, BoxFollowsTheDriver)
     Click("chkConnected");
     EXPECT_FALSE(Control<QCheckBox>("chkConnected")->isChecked());
     EXPECT_EQ(Transcript(), Lines({"put Connected=true", "call Disconnect -> 0", "put Connected=false"}));
+}
+
+// The page in the main window, on the simulated driver, as the program
+// starts it.
+class ConnectionInWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
+        ClearLanguageCache();
+        FreeDriver();
+    }
+    void TearDown() override
+    {
+        FreeDriver();
+        ClearLanguageCache();
+        configEnv.reset();
+    }
+    static QString Value(const char* name)
+    {
+        return QStringLiteral("fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.%1").arg(name);
+    }
+    void Store(const std::function<void(vcl::TRegistry&)>& write)
+    {
+        vcl::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(ParamsKey), true));
+        write(reg);
+        reg.CloseKey();
+    }
+    std::unique_ptr<TfmMain> StartOnThePage()
+    {
+        std::unique_ptr<TfmMain> fm(vcl::CreateForm<TfmMain>());
+        fm->show();
+        fm->ListBox->setCurrentRow(10);
+        return fm;
+    }
+
+    QTemporaryDir config;
+    std::optional<ScopedEnv> configEnv;
+    RecordingReporter reporter;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(ConnectionInWindowTest, TCPInterfaceFromTheStoreEnablesTheTCPFields)
+{
+    Store([](vcl::TRegistry& reg) { reg.WriteInteger(Value("grpParams.cbPortNumber"), 4); });
+    auto fm = StartOnThePage();
+    auto* page = fm->findChild<TfmConnection*>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->cbPortNumber->currentText(), "TCP socket");
+    for (QWidget* w : {static_cast<QWidget*>(page->seTCPPortCode), static_cast<QWidget*>(page->edtTCPPortReal),
+                       static_cast<QWidget*>(page->lblTCPPortCode), static_cast<QWidget*>(page->lblTCPPortReal)})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
+}
+
+TEST_F(ConnectionInWindowTest, AFreshStartShowsTheDeviceNotConnected)
+{
+    {
+        auto fm = StartOnThePage();
+        EXPECT_FALSE(fm->findChild<TfmConnection*>()->chkConnected->isChecked());
+        // Ticked now, and stored by an older version: still not restored.
+        fm->findChild<TfmConnection*>()->chkConnected->setChecked(true);
+    }
+    Store([](vcl::TRegistry& reg) { reg.WriteInteger(Value("chkConnected"), 1); });
+    FreeDriver();
+    auto fm = StartOnThePage();
+    EXPECT_FALSE(fm->findChild<TfmConnection*>()->chkConnected->isChecked());
+    EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
 }
 
 } // namespace
