@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -146,48 +145,44 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* AOwner) : TPage(AOwner)
     edtTagNumber = vcl::NewEdit(this, "edtTagNumber", {.Text = "0"});
     vcl::AddRow(fields, N_("Номер тега:"), edtTagNumber);
 
-    // The masks, a group of boxes each.
-    const auto group = [this](const char* name, const QString& caption,
-                              std::initializer_list<std::pair<const char*, QString>> boxes,
-                              std::vector<QCheckBox*>& keep) {
-        QGroupBox* box = vcl::NewGroup(this, name, caption);
-        auto* column = new QVBoxLayout(box);
+    // The masks: a column of boxes each, beside the others.
+    auto* masks = new QHBoxLayout;
+    const auto column = [this, masks](std::initializer_list<std::pair<const char*, QString>> boxes,
+                                      std::vector<QCheckBox*>& keep) {
+        auto* layout = new QVBoxLayout;
         for (const auto& [boxName, boxCaption] : boxes) {
-            QCheckBox* check = vcl::NewCheck(box, boxName, boxCaption);
+            QCheckBox* check = vcl::NewCheck(this, boxName, boxCaption);
             vcl::Connect(check, &QCheckBox::toggled, this, [this] { UpdateMasks(); });
-            column->addWidget(check);
+            layout->addWidget(check);
             keep.push_back(check);
         }
-        column->addStretch(1);
-        return box;
+        layout->addStretch(1);
+        masks->addLayout(layout);
     };
-    QGroupBox* grpTax = group("grpTax", N_("Система налогообложения"),
-                              {{"chbOSN", N_("ОСН")},
-                               {"chbUSN", N_("УСН доход")},
-                               {"chbUSNMinus", N_("УСН доход минус расход")},
-                               {"chbESHN", N_("ЕСХН")},
-                               {"chbPSN", N_("ПСН")}},
-                              TaxBoxes);
-    QGroupBox* grpWorkMode = group("grpWorkMode", N_("Режим работы"),
-                                   {{"chbEncryption", N_("Шифрование")},
-                                    {"chbOffline", N_("Автономный режим")},
-                                    {"chbAutomatic", N_("Автоматический режим")},
-                                    {"chbService", N_("Применение в сфере услуг")},
-                                    {"chbBSO", N_("Режим БСО")},
-                                    {"chbInternet", N_("Применение в Интернет ")},
-                                    {"chbCatering", N_("ККТ в обществ. питании*")},
-                                    {"chbWholesale", N_("Опт. торговля с организациями и ИП*")}},
-                                   WorkModeBoxes);
-    QGroupBox* grpWorkModeEx = group("grpWorkModeEx", N_("Расширенный режим работы"),
-                                     {{"chbExcisable", N_("Продажа подакцизн. товара")},
-                                      {"chbGambling", N_("Проведение азартных игр")},
-                                      {"chbLottery", N_("Проведение лотереи")},
-                                      {"chbPrinterInMachine", N_("Призн. устан. принтера в автомате")},
-                                      {"chbMarking", N_("Торговля маркиров. товарами (1.2)")},
-                                      {"chbPawnshop", N_("Ломбардная деятельность (1.2)")},
-                                      {"chbInsurance", N_("Страховая деятельность (1.2)")},
-                                      {"chbVendingMachine", N_("ККТ с торговым автоматом (1.2) *")}},
-                                     WorkModeExBoxes);
+    column({{"chbOSN", N_("ОСН")},
+            {"chbUSN", N_("УСН доход")},
+            {"chbUSNMinus", N_("УСН доход минус расход")},
+            {"chbESHN", N_("ЕСХН")},
+            {"chbPSN", N_("ПСН")}},
+           TaxBoxes);
+    column({{"chbEncryption", N_("Шифрование")},
+            {"chbOffline", N_("Автономный режим")},
+            {"chbAutomatic", N_("Автоматический режим")},
+            {"chbService", N_("Применение в сфере услуг")},
+            {"chbBSO", N_("Режим БСО")},
+            {"chbInternet", N_("Применение в Интернет ")},
+            {"chbCatering", N_("ККТ в обществ. питании*")},
+            {"chbWholesale", N_("Опт. торговля с организациями и ИП*")}},
+           WorkModeBoxes);
+    column({{"chbExcisable", N_("Продажа подакцизн. товара")},
+            {"chbGambling", N_("Проведение азартных игр")},
+            {"chbLottery", N_("Проведение лотереи")},
+            {"chbPrinterInMachine", N_("Призн. устан. принтера в автомате")},
+            {"chbMarking", N_("Торговля маркиров. товарами (1.2)")},
+            {"chbPawnshop", N_("Ломбардная деятельность (1.2)")},
+            {"chbInsurance", N_("Страховая деятельность (1.2)")},
+            {"chbVendingMachine", N_("ККТ с торговым автоматом (1.2) *")}},
+           WorkModeExBoxes);
     WorkModeBoxes[CateringBit]->setToolTip(osuHint);
     WorkModeBoxes[WholesaleBit]->setToolTip(osuHint);
     WorkModeExBoxes[VendingMachineBit]->setToolTip(osuHint);
@@ -216,10 +211,6 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* AOwner) : TPage(AOwner)
 
     Memo = vcl::NewReportMemo(this, "Memo");
 
-    auto* masks = new QHBoxLayout;
-    masks->addWidget(grpTax);
-    masks->addWidget(grpWorkMode);
-    masks->addWidget(grpWorkModeEx);
     auto* left = new QVBoxLayout;
     left->addLayout(fields);
     left->addLayout(masks);
