@@ -68,6 +68,7 @@ void SimDriver::Install()
     InstallReceipt(*this);
     // Follows the receipts: after them.
     InstallIBMStatus(*this);
+    InstallFN(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);

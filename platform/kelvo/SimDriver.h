@@ -103,6 +103,7 @@ void InstallTables(SimDriver& sim);
 void InstallFonts(SimDriver& sim);
 void InstallReceipt(SimDriver& sim);
 void InstallIBMStatus(SimDriver& sim);
+void InstallFN(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);
