@@ -68,12 +68,12 @@ void SimDriver::Install()
     InstallReceipt(*this);
     // Follows the receipts: after them.
     InstallIBMStatus(*this);
-    InstallFN(*this);
+    const std::shared_ptr<FNModel> fn = InstallFN(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);
-    InstallRegistration(*this);
-    InstallSession(*this);
+    InstallRegistration(*this, fn);
+    InstallSession(*this, fn);
     InstallGraphics(*this);
 }
 

@@ -2,12 +2,20 @@
 // update, the sessions it records, and its store of fiscal documents with
 // the searches that answer from it. Every operation that makes a document
 // appends it to the store.
+//
+// Where the FN starts is the configuration value SimFNState: "fiscal"
+// (registered, with a short history; the default) or "ready" (not
+// registered yet, no documents).
 
 #include "platform/kelvo/SimFN.h"
 
+#include "platform/com/ComError.h"
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/rtl/Config.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -21,8 +29,6 @@ constexpr int FiveYearCapacity = 250000;
 constexpr int ThirtyDayCapacityKb = 1024;
 // Re-registration reports one storage takes.
 constexpr int TotalRegistrations = 30;
-// The keys the OKP service updates with a key update or a session opening.
-constexpr int UpdatedKeys = 2;
 
 TDateTime NowSeconds()
 {
@@ -57,6 +63,16 @@ bool IsReceipt(int type)
            type == fn::CorrectionForm;
 }
 
+bool StartsFiscal()
+{
+    const std::string value = rtl::LowerAscii(rtl::TrimBlanks(rtl::ConfigValueDef("SimFNState", "fiscal")));
+    if (value == "fiscal")
+        return true;
+    if (value == "ready")
+        return false;
+    throw EOleException("Неверное значение SimFNState: \"" + value + "\" (fiscal или ready)");
+}
+
 // A short history: the registration, two sessions with receipts of every
 // kind, a re-registration between them, a calculation-state report.
 void Seed(FNModel& model)
@@ -73,7 +89,10 @@ void Seed(FNModel& model)
         d.Ticket = ticket;
         return d;
     };
-    add(fn::Registration, 0, At(2026, 2, 2, 12, 0), true).Registration = reg;
+    FNDocument& registration = add(fn::Registration, 0, At(2026, 2, 2, 12, 0), true);
+    registration.Registration = reg;
+    // The sign printed on the FN's registration card.
+    registration.FiscalSign = 1874631952;
     add(fn::OpenSession, 40, At(2026, 3, 2, 9, 0), true);
     FNDocument& sale = add(fn::Receipt, 40, At(2026, 3, 2, 9, 15), true);
     sale.OperationType = 1;
@@ -123,14 +142,6 @@ void SetDateTime(PropertyBag& p, com::DispId date, com::DispId time, TDateTime v
     const double day = DatePart(value);
     p.Set(date, TDateTime(day));
     p.Set(time, TDateTime(value.Value - day));
-}
-
-void RestoreSession(PropertyBag& p, FNModel& model)
-{
-    if (model.SavedSession) {
-        p.Set(prop::SessionNumber, int32_t{*model.SavedSession});
-        model.SavedSession.reset();
-    }
 }
 
 int FindDocument(SimDriver& s, FNModel& model)
@@ -195,7 +206,7 @@ void AnswerKeyUpdate(PropertyBag& p)
     if (sent.rfind("FE E1", 0) != 0)
         return;
     // Six bytes are "FE E1 xx xx xx xx": 17 characters.
-    p.Set(prop::TransferBytes, sent.size() == 17 ? IntToHex(UpdatedKeys, 2) : IntToHex(0xFE, 2));
+    p.Set(prop::TransferBytes, sent.size() == 17 ? IntToHex(fn::UpdatedKeys, 2) : IntToHex(0xFE, 2));
 }
 
 // The register's receipts (SimReceipt): the first item or the opening gives
@@ -207,12 +218,7 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
     // Receipt types 0 to 3 (sale, purchase, sale return, purchase return).
     static constexpr int Operations[] = {1, 3, 2, 4};
     const auto begin = [model](SimDriver& s, int type) {
-        PropertyBag& p = s.Props();
-        const int session = p.Int(prop::SessionNumber);
-        if (p.Int(prop::FNSessionState) == 1 && session != model->LastOpened) {
-            model->LastOpened = session;
-            model->Append(fn::OpenSession, session);
-        }
+        StoreSessionOpened(s.Props(), *model);
         if (!model->ReceiptOperation && type >= 0 && type < 4)
             model->ReceiptOperation = Operations[type];
         return code::Ok;
@@ -308,7 +314,8 @@ void SetDocumentOutputs(PropertyBag& p, const FNDocument& d)
 {
     SetDateTime(p, prop::Date, prop::Time, d.DateTime);
     p.Set({{prop::DocumentNumber, static_cast<int32_t>(d.Number)},
-           {prop::FiscalSign, static_cast<int32_t>(d.FiscalSign)}});
+           {prop::FiscalSign, static_cast<int32_t>(d.FiscalSign)},
+           {prop::FiscalSignAsString, std::to_string(d.FiscalSign)}});
 }
 
 void SetRegistrationOutputs(PropertyBag& p, const FNDocument& d)
@@ -325,11 +332,64 @@ void SetRegistrationOutputs(PropertyBag& p, const FNDocument& d)
            {prop::RegistrationReasonCodeEx, static_cast<int32_t>(r.ReasonCodeEx)}});
 }
 
-void InstallFN(SimDriver& sim)
+void SetLifeState(PropertyBag& p, FNModel& model, int state)
+{
+    model.LifeState = state;
+    p.Set(prop::FNLifeState, int32_t{state});
+}
+
+void RestoreSession(PropertyBag& p, FNModel& model)
+{
+    if (model.SavedSession) {
+        p.Set(prop::SessionNumber, int32_t{*model.SavedSession});
+        model.SavedSession.reset();
+    }
+}
+
+void StoreSessionOpened(PropertyBag& p, FNModel& model)
+{
+    const int session = p.Int(prop::SessionNumber);
+    if (p.Int(prop::FNSessionState) == 1 && session != model.LastOpened) {
+        model.LastOpened = session;
+        model.Append(fn::OpenSession, session);
+    }
+}
+
+void StoreSessionClosed(PropertyBag& p, FNModel& model)
+{
+    const int session = p.Int(prop::SessionNumber);
+    if (session != model.LastClosed) {
+        model.LastClosed = session;
+        model.Append(fn::CloseSession, session);
+    }
+}
+
+FNDocument& StoreCalculationReport(FNModel& model)
+{
+    int count = 0;
+    const FNDocument* first = FirstUnconfirmed(model, count);
+    const TDateTime firstDate = first ? first->DateTime : TDateTime();
+    FNDocument& report = model.Append(fn::CalculationReport, 0);
+    report.UnconfirmedCount = count;
+    report.FirstUnconfirmed = firstDate;
+    // Its sign has the top bit set, as most signs do (pages show it unsigned).
+    report.FiscalSign |= 0x80000000U;
+    return report;
+}
+
+std::shared_ptr<FNModel> InstallFN(SimDriver& sim)
 {
     auto model = std::make_shared<FNModel>();
-    Seed(*model);
-    sim.Props().Set({{prop::FNMarkingFillPercentage, 0}, {prop::UpdateKeysResultCode, 0}, {prop::UpdateKeysStatus, 0}});
+    PropertyBag& props = sim.Props();
+    if (StartsFiscal()) {
+        Seed(*model);
+        SetLifeState(props, *model, fn::Configured | fn::FiscalOpen);
+    } else {
+        // A new register: its FN is set up, not registered, and holds nothing.
+        SetLifeState(props, *model, fn::Configured);
+        props.Set(prop::OpenDocumentNumber, 0);
+    }
+    props.Set({{prop::FNMarkingFillPercentage, 0}, {prop::UpdateKeysResultCode, 0}, {prop::UpdateKeysStatus, 0}});
 
     sim.Handle(method::FNGetStatus, [model](SimDriver& s) {
         PropertyBag& p = s.Props();
@@ -343,7 +403,7 @@ void InstallFN(SimDriver& sim)
         return code::Ok;
     });
     sim.Handle(method::FNGetExpirationTime, [model](SimDriver& s) {
-        const int done = model->RegistrationCount() - 1;
+        const int done = std::max(model->RegistrationCount() - 1, 0);
         s.Props().Set({{prop::Date, CalendarDay(2028, 6, 30)},
                        {prop::RegistrationNumber, int32_t{done}},
                        {prop::FreeRegistration, int32_t{TotalRegistrations - done}}});
@@ -359,30 +419,8 @@ void InstallFN(SimDriver& sim)
         return code::Ok;
     });
 
-    // Sessions: the register opens and closes them (SimStatus's steps); the
-    // storage records the report of each opening and closing once.
-    sim.Handle(method::OpenSession, [model](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        RestoreSession(p, *model);
-        OpenSessionIfClosed(p);
-        const int session = p.Int(prop::SessionNumber);
-        if (p.Int(prop::FNSessionState) == 1 && session != model->LastOpened) {
-            model->LastOpened = session;
-            model->Append(fn::OpenSession, session);
-            // Opening a session updates the OKP keys.
-            p.Set({{prop::UpdateKeysResultCode, 0}, {prop::UpdateKeysStatus, int32_t{UpdatedKeys << 2}}});
-        }
-        return code::Ok;
-    });
-    sim.Extend(method::PrintReportWithCleaning, [model](SimDriver& s) {
-        RestoreSession(s.Props(), *model);
-        const int session = s.Props().Int(prop::SessionNumber);
-        if (session != model->LastClosed) {
-            model->LastClosed = session;
-            model->Append(fn::CloseSession, session);
-        }
-        return code::Ok;
-    });
+    // Sessions are SimSession's; a status query puts back the session count
+    // a search showed another session's number in.
     for (com::DispId status : {method::GetECRStatus, method::GetShortECRStatus})
         sim.Extend(status, [model](SimDriver& s) {
             RestoreSession(s.Props(), *model);
@@ -402,33 +440,16 @@ void InstallFN(SimDriver& sim)
     });
 
     sim.Handle(method::FNBeginCloseFiscalMode, [model](SimDriver& s) {
-        const bool fiscal = (model->LifeState & fn::FiscalOpen) && !(model->LifeState & fn::FiscalClosed);
-        return fiscal && s.Props().Int(prop::FNSessionState) == 0 ? code::Ok : fn::WrongState;
+        return model->Fiscal() && s.Props().Int(prop::FNSessionState) == 0 ? code::Ok : fn::WrongState;
     });
     sim.Handle(method::FNCloseFiscalMode, [model](SimDriver& s) {
         PropertyBag& p = s.Props();
-        const bool fiscal = (model->LifeState & fn::FiscalOpen) && !(model->LifeState & fn::FiscalClosed);
-        if (!fiscal || p.Int(prop::FNSessionState) != 0)
+        if (!model->Fiscal() || p.Int(prop::FNSessionState) != 0)
             return fn::WrongState;
-        model->LifeState |= fn::FiscalClosed;
+        SetLifeState(p, *model, model->LifeState | fn::FiscalClosed);
         SetDocumentOutputs(p, model->Append(fn::CloseFiscalMode, 0));
         return code::Ok;
     });
-    sim.Handle(method::FNBuildCalculationStateReport, [model](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        int count = 0;
-        const FNDocument* first = FirstUnconfirmed(*model, count);
-        const TDateTime firstDate = first ? first->DateTime : TDateTime();
-        FNDocument& report = model->Append(fn::CalculationReport, 0);
-        report.UnconfirmedCount = count;
-        report.FirstUnconfirmed = firstDate;
-        p.Set({{prop::DocumentNumber, static_cast<int32_t>(report.Number)},
-               {prop::FiscalSign, static_cast<int32_t>(report.FiscalSign)},
-               {prop::DocumentCount, int32_t{count}}});
-        SetDateTime(p, prop::Date, prop::Time, firstDate);
-        return code::Ok;
-    });
-
     sim.Handle(method::FNGetFreeMemoryResource, [model](SimDriver& s) {
         int unconfirmed = 0;
         FirstUnconfirmed(*model, unconfirmed);
@@ -448,7 +469,7 @@ void InstallFN(SimDriver& sim)
     });
 
     InstallReceipts(sim, model);
-    InstallFNRegistration(sim, model);
+    return model;
 }
 
 } // namespace kelvo

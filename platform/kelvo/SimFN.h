@@ -1,8 +1,10 @@
 #pragma once
-// The simulated fiscal storage's model, shared by its parts (SimFN.cpp: its
-// state, sessions and stored documents; SimFNRegistration.cpp: the
-// registration reports and their results): the life phase, the session and
-// the store of fiscal documents, seeded with a short history.
+// The simulated fiscal storage's model, the one the register's parts share
+// (SimFN.cpp: its state and stored documents; SimRegistration.cpp: the
+// registration documents and their results; SimSession.cpp: the session's
+// reports and the calculation-state report): the life phase, the open
+// registration document, the sessions reported and the store of fiscal
+// documents, seeded with a short history when the FN starts fiscal.
 
 #include "platform/kelvo/SimDriver.h"
 #include "platform/rtl/Currency.h"
@@ -23,6 +25,8 @@ inline constexpr int FiscalClosed = 4;
 // The storage's answers (the register passes them on as result codes).
 inline constexpr int WrongState = 2;
 inline constexpr int NoData = 8;
+// The keys the OKP service updates with a key update or a session opening.
+inline constexpr int UpdatedKeys = 2;
 // Document types of the search.
 inline constexpr int Registration = 1;
 inline constexpr int OpenSession = 2;
@@ -67,6 +71,9 @@ struct FNDocument {
 struct FNModel {
     int LifeState = fn::Configured | fn::FiscalOpen;
     std::vector<FNDocument> Documents;
+    // ReportTypeInt of the registration document begun and not yet built
+    // or cancelled (0 first, 1 new FN, 2 changed data).
+    std::optional<int> OpenRegistration;
     // The sessions whose opening and closing reports are stored.
     int LastOpened = 0;
     int LastClosed = 0;
@@ -86,6 +93,9 @@ struct FNModel {
     const FNDocument* LastRegistration() const;
     int RegistrationCount() const;
     uint32_t LastNumber() const { return Documents.empty() ? 0 : Documents.back().Number; }
+    // Registered and its fiscal mode not closed.
+    bool Fiscal() const { return (LifeState & fn::FiscalOpen) && !(LifeState & fn::FiscalClosed); }
+    bool FiscalModeClosed() const { return LifeState & fn::FiscalClosed; }
 };
 
 // The storage's serial number, the same in every answer.
@@ -98,7 +108,16 @@ void SetRegistrationOutputs(PropertyBag& p, const FNDocument& document);
 // One TLV item: tag and length little-endian, then the value bytes.
 std::string FNTlv(int tag, const std::string& value);
 
-// SimFN.cpp installs the registration part with the same model.
-void InstallFNRegistration(SimDriver& sim, std::shared_ptr<FNModel> model);
+// The life phase, kept also in FNLifeState.
+void SetLifeState(PropertyBag& p, FNModel& model, int state);
+
+// SessionNumber back from a search that showed another session's.
+void RestoreSession(PropertyBag& p, FNModel& model);
+// The session's opening and closing reports, stored once per session.
+void StoreSessionOpened(PropertyBag& p, FNModel& model);
+void StoreSessionClosed(PropertyBag& p, FNModel& model);
+// The calculation-state report: the documents without the OFD's ticket
+// counted before it is stored, the first one's date and time.
+FNDocument& StoreCalculationReport(FNModel& model);
 
 } // namespace kelvo

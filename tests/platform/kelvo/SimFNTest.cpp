@@ -58,15 +58,18 @@ TEST_F(SimFN, ASearchDoesNotMoveTheSessionCount)
     EXPECT_EQ(Find(13), 0);
     EXPECT_EQ(Int(p::DocumentType), 2);
     EXPECT_EQ(Int(p::SessionNumber), 42);
-    // A second opening of an open session stores no second report.
-    EXPECT_EQ(Call(m::OpenSession), 0);
+    // A second opening of an open session is refused and stores nothing.
+    EXPECT_EQ(Call(m::OpenSession), 0x3C);
     EXPECT_EQ(Find(14), 8);
 }
 
 TEST_F(SimFN, RegistrationsFollowTheLifePhase)
 {
     Put(p::INN, std::string("771234567890"));
+    Put(p::KKTRegistrationNumber, std::string("0000000002004567"));
     Put(p::RegistrationReasonCode, 3);
+    Put(p::ReportTypeInt, 2);
+    ASSERT_EQ(Call(m::FNBeginRegistrationReport), 0);
     ASSERT_EQ(Call(m::FNBuildReregistrationReport), 0);
     EXPECT_EQ(Int(p::DocumentNumber), 13);
     ASSERT_EQ(Call(m::FNGetFiscalizationResult), 0);
@@ -79,6 +82,7 @@ TEST_F(SimFN, RegistrationsFollowTheLifePhase)
     EXPECT_EQ(Call(m::FNGetFiscalizationResultByNumber), 8);
 
     ASSERT_EQ(Call(m::FNCloseFiscalMode), 0);
+    EXPECT_EQ(Call(m::FNBeginRegistrationReport), 2);
     EXPECT_EQ(Call(m::FNBuildRegistrationReport), 2);
     EXPECT_EQ(Call(m::FNBuildReregistrationReport), 2);
     EXPECT_EQ(Call(m::FNCloseFiscalMode), 2);

@@ -155,14 +155,22 @@ using FNFiscalizationSimTest = SimPageTest<TfmFNFiscalization>;
 
 TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
 {
+    // A new register: its FN takes a first registration, then changed data.
+    ScopedEnv fnState("KELVO_SIMFNSTATE", "ready");
+    FreeDriver();
     const auto tick = [this](const char* box) { FPage->template findChild<QCheckBox*>(box)->setChecked(true); };
     Type("edtINN", "771234567890");
     Type("edtKKTRegistrationNumber", "0000000002034567");
     tick("chbOSN");
     tick("chbUSN");
     tick("chbEncryption");
+    // The report is built only inside the document begun for it.
     Click("btnBuildRegistrationReport");
-    EXPECT_EQ(Value("Номер ФД"), "13");
+    EXPECT_EQ(Driver().ResultCode(), 2);
+    FPage->cbReportType->setCurrentIndex(0);
+    Click("btnBeginRegistrationReport");
+    Click("btnBuildRegistrationReport");
+    EXPECT_EQ(Value("Номер ФД"), "1");
     // Another page's values in the controls, then the result read back.
     Type("edtINN", "000000000000");
     FPage->TaxBoxes[0]->setChecked(false);
@@ -174,27 +182,32 @@ TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
     EXPECT_EQ(FPage->edtWorkMode->text(), "1");
     EXPECT_EQ(FPage->edtKKTRegistrationNumber->text(), "0000000002034567");
 
+    Type("edtINN", "500100732259");
     FPage->cbReasonCode->setCurrentIndex(3);
     FPage->TaxBoxes[1]->setChecked(false);
+    FPage->cbReportType->setCurrentIndex(2);
+    Click("btnBeginRegistrationReport");
     Click("btnBuildReregistrationReport");
-    EXPECT_EQ(Value("Номер ФД"), "14");
+    EXPECT_EQ(Value("Номер ФД"), "2");
     Click("btnGetFiscalizationResult");
+    EXPECT_EQ(Value("ИНН"), "500100732259");
     EXPECT_EQ(Value("Код причины перерегистрации"), "4, Изменение настроек ККТ");
     EXPECT_EQ(FPage->edtTaxType->text(), "1");
     Type("edtRegistrationNumber", "1");
     Click("btnGetFiscalizationResultByNumber");
-    EXPECT_EQ(Value("ИНН"), "7712345671");
-    EXPECT_EQ(FPage->edtINN->text(), "7712345671");
+    EXPECT_EQ(Value("ИНН"), "771234567890");
+    EXPECT_EQ(FPage->edtINN->text(), "771234567890");
     EXPECT_EQ(Value("Номер ФД"), "1");
 
-    Type("edtRegistrationNumber", "4");
+    Type("edtRegistrationNumber", "2");
     Click("btnGetDocumentAsString");
     EXPECT_EQ(Memo().first(), "ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ");
     EXPECT_TRUE(Memo().contains("[1101] КОД ПРИЧИНЫ ПЕРЕРЕГ.: 4"));
+    Type("edtRegistrationNumber", "1");
     Type("edtTagNumber", "1018");
     Click("btnRequestRegistrationTLV");
     EXPECT_EQ(Memo(), QStringList({"FA 03 0C 00 37 37 31 32 33 34 35 36 37 38 39 30"}));
-    Type("edtRegistrationNumber", "5");
+    Type("edtRegistrationNumber", "3");
     Click("btnRequestRegistrationTLV");
     EXPECT_EQ(Memo(), QStringList({""}));
 }

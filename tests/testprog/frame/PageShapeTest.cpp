@@ -26,7 +26,7 @@
 namespace {
 
 // The pages these lists pin; any other page is left out of both.
-const QStringList PinnedPages = {"fmConnection", "fmDeviceStatus", "fmReceipt", "fmRNM"};
+const QStringList PinnedPages = {"fmConnection", "fmDeviceStatus", "fmFN", "fmFNFiscalization", "fmReceipt", "fmRNM"};
 
 bool IsPinned(const QString& name)
 {
