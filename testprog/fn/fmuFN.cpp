@@ -7,6 +7,7 @@
 #include "platform/vcl/AtomicFile.h"
 #include "platform/vcl/DialogService.h"
 #include "platform/vcl/PageKit.h"
+#include "testprog/fn/untFNKeys.h"
 #include "testprog/fn/untFNReport.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/PrinterTypes.h"
@@ -73,23 +74,6 @@ QString OSUSupportStatusToStr(int Value)
     default: text = GetRes("Неизвестный код ответа"); break;
     }
     return QString::number(Value) + QStringLiteral(", ") + text;
-}
-
-QString GetUpdateKeysResult(int ResultCode, int Status)
-{
-    QString text;
-    switch (ResultCode) {
-    case 0: text = GetRes("ОБНОВЛЕНО КЛЮЧЕЙ: %1, ОШИБОК НЕТ").arg(static_cast<uint32_t>(Status) >> 2); break;
-    case 254: text = GetRes("Обновление не требуется"); break;
-    case 255: text = GetRes("НЕТ СВЯЗИ"); break;
-    default: text = GetFNErrorDescription(ResultCode); break;
-    }
-    if (untTypes::TestBit(Status, 1))
-        text += QStringLiteral("\r\n") +
-                GetRes("Обновление ключей проверки не выполнено. Обратитесь в службу технической поддержки");
-    else if (untTypes::TestBit(Status, 0))
-        text += QStringLiteral("\r\n") + GetRes("Обновление ключей проверки не выполнено.");
-    return text;
 }
 
 QString KeyUpdateAnswerToStr(uint8_t Answer)

@@ -64,9 +64,6 @@ QString FNSessionStateToStr(int Value);
 QString FNVersionTypeToStr(int Value);
 // The value, ", " and its text.
 QString OSUSupportStatusToStr(int Value);
-// The key-update text after a session was opened, from the result code and
-// the status; a failed check of the keys adds a second line (CR LF).
-QString GetUpdateKeysResult(int ResultCode, int Status);
 // The line for the first answer byte of the key update.
 QString KeyUpdateAnswerToStr(uint8_t Answer);
 // The 4-byte access field of the key-update command, from the configuration

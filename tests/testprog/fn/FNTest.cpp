@@ -48,25 +48,6 @@ TEST(FNTexts, ValueTexts)
     EXPECT_EQ(OSUSupportStatusToStr(7), "7, Неизвестный код ответа");
 }
 
-TEST(FNTexts, UpdateKeysResult)
-{
-    struct Case {
-        int Code;
-        int Status;
-        QString Text;
-    };
-    const Case cases[] = {
-        {0, 9, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ\r\nОбновление ключей проверки не выполнено."},
-        {0, 8, "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"},
-        {254, 0, "Обновление не требуется"},
-        {255, 3,
-         "НЕТ СВЯЗИ\r\nОбновление ключей проверки не выполнено. Обратитесь в службу технической поддержки"},
-        {2, 0, "Другое состояние ФН"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetUpdateKeysResult(c.Code, c.Status), c.Text) << c.Code << " " << c.Status;
-}
-
 TEST(FNTexts, KeyUpdateAnswers)
 {
     const std::pair<int, QString> cases[] = {
