@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 namespace kelvo {
 
@@ -29,15 +28,6 @@ constexpr int FiveYearCapacity = 250000;
 constexpr int ThirtyDayCapacityKb = 1024;
 // Re-registration reports one storage takes.
 constexpr int TotalRegistrations = 30;
-
-TDateTime NowSeconds()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                           local.tm_sec, 0});
-}
 
 double DatePart(TDateTime value)
 {
@@ -263,7 +253,7 @@ FNDocument& FNModel::Append(int type, int session)
     d.Number = LastNumber() + 1;
     d.Type = type;
     d.Session = session;
-    d.DateTime = NowSeconds();
+    d.DateTime = RegisterNow();
     d.FiscalSign = SignOf(d.Number, d.DateTime.Value);
     Documents.push_back(d);
     return Documents.back();
@@ -399,7 +389,7 @@ std::shared_ptr<FNModel> InstallFN(SimDriver& sim)
                {prop::FNWarningFlags, 0},
                {prop::SerialNumber, FNSerial},
                {prop::DocumentNumber, static_cast<int32_t>(model->LastNumber())}});
-        SetDateTime(p, prop::Date, prop::Time, NowSeconds());
+        SetDateTime(p, prop::Date, prop::Time, RegisterNow());
         return code::Ok;
     });
     sim.Handle(method::FNGetExpirationTime, [model](SimDriver& s) {
