@@ -1,8 +1,10 @@
 #include "platform/kelvo/KelvoTypeLib.h"
 #include "platform/kelvo/SimDriver.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -123,6 +125,42 @@ TEST_F(SimFN, AClosedReceiptIsStored)
     ASSERT_EQ(Call(m::Buy), 0);
     ASSERT_EQ(Call(m::CancelCheck), 0);
     EXPECT_EQ(Find(15), 8);
+}
+
+TEST(SimFNStore, RegistrationSessionAndReportsOfANewFNInOneStore)
+{
+    ScopedEnv state("KELVO_SIMFNSTATE", "ready");
+    auto sim = std::make_unique<kelvo::SimDriver>(kelvo::SimScript());
+    kelvo::PropertyBag& q = sim->Props();
+    const auto call = [&sim](com::DispId id) {
+        com::OleVariant result;
+        EXPECT_FALSE(sim->Invoke(id, {}, result).Failed());
+        return result.AsInt();
+    };
+    const auto find = [&](int number) {
+        q.Set(p::DocumentNumber, int32_t{number});
+        return call(m::FNFindDocument);
+    };
+    EXPECT_EQ(find(1), 8);
+    q.Set({{p::ReportTypeInt, 0}, {p::INN, std::string("7707083893")},
+           {p::KKTRegistrationNumber, std::string("0000000002004567")}});
+    ASSERT_EQ(call(m::FNBeginRegistrationReport), 0);
+    ASSERT_EQ(call(m::FNBuildRegistrationReport), 0);
+    ASSERT_EQ(call(m::OpenSession), 0);
+    ASSERT_EQ(call(m::PrintZReportInBuffer), 0);
+    ASSERT_EQ(call(m::FNBuildCalculationStateReport), 0);
+    EXPECT_EQ(q.Int(p::DocumentNumber), 4);
+    EXPECT_EQ(q.Int(p::DocumentCount), 3);
+    const int types[] = {1, 2, 5, 21};
+    for (int number = 1; number <= 4; ++number) {
+        ASSERT_EQ(find(number), 0) << number;
+        EXPECT_EQ(q.Int(p::DocumentType), types[number - 1]) << number;
+    }
+    ASSERT_EQ(find(1), 0);
+    EXPECT_EQ(q.Str(p::INN), "7707083893");
+    ASSERT_EQ(call(m::FNGetStatus), 0);
+    EXPECT_EQ(q.Int(p::DocumentNumber), 4);
+    EXPECT_EQ(q.Int(p::FNLifeState), 3);
 }
 
 } // namespace
