@@ -171,12 +171,13 @@ TfmFN::TfmFN(QWidget* AOwner) : TPage(AOwner)
     for (const TButtonRow& row : rows)
         buttons.Add(row.Name, row.Caption, row.Handler)->setToolTip(row.Hint);
 
-    auto* side = new QVBoxLayout;
-    side->addLayout(fields);
-    side->addLayout(buttons.Layout(), 1);
+    // The fields under the memo: the buttons alone are as tall as the page.
+    auto* left = new QVBoxLayout;
+    left->addWidget(Memo, 1);
+    left->addLayout(fields);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(Memo, 1);
-    layout->addLayout(side);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons.Layout());
 }
 
 // The blocks of the report

@@ -43,6 +43,8 @@ constexpr int AutomaticBit = 2;
 constexpr int CateringBit = 6;
 constexpr int WholesaleBit = 7;
 constexpr int VendingMachineBit = 7;
+// Pixels between two lists of mask boxes, besides the rows' spacing.
+constexpr int MaskListGap = 4;
 
 int Mask(const std::vector<QCheckBox*>& Boxes, const int* Bits)
 {
@@ -102,70 +104,79 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* AOwner) : TPage(AOwner)
     setWindowTitle(N_("Фискализация ФН"));
     const QString osuHint = N_("Требуется ФФД 1.2 и ФН с поддержкой ОСУ");
 
-    // The registration data.
+    // The registration data and the masks scroll up and down; the buttons
+    // and the memo stay in view below them.
+    auto* body = new vcl::TVerticalScrollBox(this);
+    QWidget* data = body->Content();
     auto* fields = new QFormLayout;
-    edtINN = vcl::NewEdit(this, "edtINN", {.Text = "123456789012", .MaxLength = INNLengthIP, .Allowed = vcl::Digits});
+    edtINN = vcl::NewEdit(data, "edtINN", {.Text = "123456789012", .MaxLength = INNLengthIP, .Allowed = vcl::Digits});
     // Pasted text too: the INN is digits only.
     edtINN->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtINN));
     vcl::AddRow(fields, N_("ИНН:"), edtINN);
-    cbINNType = vcl::NewCombo(this, "cbINNType", {.Items = {N_("ИП (12 цифр)"), N_("ЮР. лицо (10 цифр)")}});
+    cbINNType = vcl::NewCombo(data, "cbINNType", {.Items = {N_("ИП (12 цифр)"), N_("ЮР. лицо (10 цифр)")}});
     cbINNType->setCurrentIndex(0);
     vcl::Connect(cbINNType, &QComboBox::activated, this, [this] { UpdateForm(); });
     vcl::AddFieldRow(fields, {cbINNType});
-    edtKKTRegistrationNumber = vcl::NewEdit(this, "edtKKTRegistrationNumber");
+    edtKKTRegistrationNumber = vcl::NewEdit(data, "edtKKTRegistrationNumber");
     vcl::AddRow(fields, N_("РНМ ККТ:"), edtKKTRegistrationNumber);
-    edtTaxType = vcl::NewEdit(this, "edtTaxType", {.Text = "0", .Allowed = vcl::DigitsAndPoint, .ReadOnly = true});
+    edtTaxType = vcl::NewEdit(data, "edtTaxType", {.Text = "0", .Allowed = vcl::DigitsAndPoint, .ReadOnly = true});
     vcl::AddRow(fields, N_("Код налогообложения:"), edtTaxType);
-    edtWorkMode = vcl::NewEdit(this, "edtWorkMode", {.Text = "0", .Allowed = vcl::DigitsAndPoint, .ReadOnly = true});
+    edtWorkMode = vcl::NewEdit(data, "edtWorkMode", {.Text = "0", .Allowed = vcl::DigitsAndPoint, .ReadOnly = true});
     vcl::AddRow(fields, N_("Режим работы:"), edtWorkMode);
     edtWorkModeEx =
-        vcl::NewEdit(this, "edtWorkModeEx", {.Text = "0", .Allowed = vcl::DigitsAndPoint, .ReadOnly = true});
+        vcl::NewEdit(data, "edtWorkModeEx", {.Text = "0", .Allowed = vcl::DigitsAndPoint, .ReadOnly = true});
     vcl::AddRow(fields, N_("Расш. режим работы:"), edtWorkModeEx);
-    edtMachineNumber = vcl::NewEdit(this, "edtMachineNumber");
+    edtMachineNumber = vcl::NewEdit(data, "edtMachineNumber");
     vcl::AddRow(fields, N_("Номер автомата:"), edtMachineNumber);
-    cbReportType = vcl::NewCombo(this, "cbReportType",
+    cbReportType = vcl::NewCombo(data, "cbReportType",
                                  {.Items = {N_("Отчет о регистрации ККТ"),
                                             N_("Отчет об изменении параметров регистрации ККТ в связи с заменой ФН"),
                                             N_("Отчет об изменении параметров регистрации ККТ без замены ФН")},
                                   .NarrowLength = 30});
     cbReportType->setCurrentIndex(0);
     vcl::AddRow(fields, N_("Тип отчета:"), cbReportType);
-    cbReasonCode = vcl::NewCombo(this, "cbReasonCode",
+    cbReasonCode = vcl::NewCombo(data, "cbReasonCode",
                                  {.Items = {N_("1. Замена ФН"), N_("2. Замена ОФД"), N_("3. Изменение реквизитов"),
                                             N_("4. Изменение настроек ККТ")},
                                   .NarrowLength = 30});
     cbReasonCode->setCurrentIndex(1);
     vcl::AddRow(fields, N_("Код причины перерегистрации:"), cbReasonCode);
-    edtReasonCodeEx = vcl::NewEdit(this, "edtReasonCodeEx", {.Text = "0"});
+    edtReasonCodeEx = vcl::NewEdit(data, "edtReasonCodeEx", {.Text = "0"});
     auto* btnReasonCodes =
-        vcl::NewButton(this, "btnReasonCodes", QStringLiteral("..."), this, &TfmFNFiscalization::btnReasonCodesClick);
+        vcl::NewButton(data, "btnReasonCodes", QStringLiteral("..."), this, &TfmFNFiscalization::btnReasonCodesClick);
     vcl::AddRow(fields, N_("Коды причин изм. сведений о ККТ (ФФД 1.2):"), {edtReasonCodeEx, btnReasonCodes});
-    edtRegistrationNumber = vcl::NewEdit(this, "edtRegistrationNumber", {.Text = "1"});
+    edtRegistrationNumber = vcl::NewEdit(data, "edtRegistrationNumber", {.Text = "1"});
     vcl::AddRow(fields, N_("Номер фискализации:"), edtRegistrationNumber);
-    edtTagNumber = vcl::NewEdit(this, "edtTagNumber", {.Text = "0"});
+    edtTagNumber = vcl::NewEdit(data, "edtTagNumber", {.Text = "0"});
     vcl::AddRow(fields, N_("Номер тега:"), edtTagNumber);
 
-    // The masks: a column of boxes each, beside the others.
-    auto* masks = new QHBoxLayout;
-    const auto column = [this, masks](std::initializer_list<std::pair<const char*, QString>> boxes,
-                                      std::vector<QCheckBox*>& keep) {
-        auto* layout = new QVBoxLayout;
+    // The masks: each list in two columns, down and then across, the lists
+    // one below the other with their columns lined up.
+    auto* masks = new QGridLayout;
+    masks->setColumnStretch(2, 1);
+    int firstRow = 0;
+    const auto list = [this, data, masks, &firstRow](std::initializer_list<std::pair<const char*, QString>> boxes,
+                                                       std::vector<QCheckBox*>& keep) {
+        if (firstRow > 0)
+            masks->setRowMinimumHeight(firstRow++, MaskListGap);
+        const int rows = (static_cast<int>(boxes.size()) + 1) / 2;
+        int index = 0;
         for (const auto& [boxName, boxCaption] : boxes) {
-            QCheckBox* check = vcl::NewCheck(this, boxName, boxCaption);
+            QCheckBox* check = vcl::NewCheck(data, boxName, boxCaption);
             vcl::Connect(check, &QCheckBox::toggled, this, [this] { UpdateMasks(); });
-            layout->addWidget(check);
+            masks->addWidget(check, firstRow + index % rows, index / rows);
             keep.push_back(check);
+            ++index;
         }
-        layout->addStretch(1);
-        masks->addLayout(layout);
+        firstRow += rows;
     };
-    column({{"chbOSN", N_("ОСН")},
+    list({{"chbOSN", N_("ОСН")},
             {"chbUSN", N_("УСН доход")},
             {"chbUSNMinus", N_("УСН доход минус расход")},
             {"chbESHN", N_("ЕСХН")},
             {"chbPSN", N_("ПСН")}},
            TaxBoxes);
-    column({{"chbEncryption", N_("Шифрование")},
+    list({{"chbEncryption", N_("Шифрование")},
             {"chbOffline", N_("Автономный режим")},
             {"chbAutomatic", N_("Автоматический режим")},
             {"chbService", N_("Применение в сфере услуг")},
@@ -174,7 +185,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* AOwner) : TPage(AOwner)
             {"chbCatering", N_("ККТ в обществ. питании*")},
             {"chbWholesale", N_("Опт. торговля с организациями и ИП*")}},
            WorkModeBoxes);
-    column({{"chbExcisable", N_("Продажа подакцизн. товара")},
+    list({{"chbExcisable", N_("Продажа подакцизн. товара")},
             {"chbGambling", N_("Проведение азартных игр")},
             {"chbLottery", N_("Проведение лотереи")},
             {"chbPrinterInMachine", N_("Призн. устан. принтера в автомате")},
@@ -186,7 +197,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* AOwner) : TPage(AOwner)
     WorkModeBoxes[CateringBit]->setToolTip(osuHint);
     WorkModeBoxes[WholesaleBit]->setToolTip(osuHint);
     WorkModeExBoxes[VendingMachineBit]->setToolTip(osuHint);
-    QLabel* lblNote = vcl::NewLabel(this, "lblNote", N_("* Требуется ФФД 1.2 и ФН с поддержкой ОСУ"));
+    QLabel* lblNote = vcl::NewLabel(data, "lblNote", N_("* Требуется ФФД 1.2 и ФН с поддержкой ОСУ"));
 
     using THandler = void (TfmFNFiscalization::*)();
     vcl::TButtonColumn buttons(this);
@@ -211,16 +222,19 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* AOwner) : TPage(AOwner)
 
     Memo = vcl::NewReportMemo(this, "Memo");
 
-    auto* left = new QVBoxLayout;
-    left->addLayout(fields);
-    left->addLayout(masks);
-    left->addWidget(lblNote);
-    auto* top = new QHBoxLayout;
-    top->addLayout(left, 1);
-    top->addLayout(buttons.Layout());
+    auto* content = new QVBoxLayout(data);
+    // Off the scroll bar.
+    content->setContentsMargins(0, 0, content->spacing(), 0);
+    content->addLayout(fields);
+    content->addLayout(masks);
+    content->addWidget(lblNote);
+    content->addStretch(1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(buttons.Layout());
+    bottom->addWidget(Memo, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(Memo, 1);
+    layout->addWidget(body);
+    layout->addLayout(bottom, 1);
 }
 
 void TfmFNFiscalization::FormCreate()
