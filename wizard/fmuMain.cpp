@@ -11,7 +11,9 @@
 // The pages, in their fixed order.
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
+#include "wizard/fmuTCPParams.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -205,7 +207,7 @@ void TfmMain::RegisterPages()
 {
     // Each later page goes in its place; the index is its position.
     AddPage<TfmConnectDevice>();              // 0
-    // TfmSearchDevice                        // 1
+    AddPage<TfmSearchDevice>();               // 1
     // TfmSelectWorkType                      // 2
     // TfmSelectClientType                    // 3
     // TfmEnterSerial                         // 4
@@ -223,7 +225,7 @@ void TfmMain::RegisterPages()
     // TfmOFDExchangeState                    // 16
     AddPage<TfmFinalMessage>();               // 17
     AddPage<TfmSelectPortType>();             // 18
-    // TfmTCPParams                           // 19
+    AddPage<TfmTCPParams>();                  // 19
     // TfmCheckEthernet                       // 20
     // TfmBeforeCloseFN                       // 21
     // TfmFFD                                 // 22

@@ -75,6 +75,9 @@ void SimDriver::Install()
     InstallRegistration(*this, fn);
     InstallSession(*this, fn);
     InstallGraphics(*this);
+    InstallDump(*this);
+    InstallCommand(*this);
+    InstallFNReceipt(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)
@@ -121,7 +124,7 @@ com::Status SimDriver::OnCall(const MemberInfo& member, int& code)
     if (scripted)
         code = *scripted;
     else
-        code = entry.Work ? entry.Work(*this) : code::Ok;
+        code = RunEntry(entry);
     SetResult(code);
     if (FResultText)
         Props().Set(prop::ResultCodeDescription, *FResultText);

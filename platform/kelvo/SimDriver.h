@@ -62,6 +62,8 @@ private:
     };
 
     void Install();
+    // Checks the link for a method that needs the register, then works.
+    int RunEntry(const Entry& entry);
     void SetExchange(const MemberInfo& member, int code);
     Entry& EntryOf(com::DispId method);
 
@@ -116,5 +118,9 @@ void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // whose steps it follows).
 void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 void InstallGraphics(SimDriver& sim);
+void InstallDump(SimDriver& sim);
+void InstallCommand(SimDriver& sim);
+// The FN receipts' items, close and documents (after the session).
+void InstallFNReceipt(SimDriver& sim);
 
 } // namespace kelvo

@@ -311,6 +311,7 @@ std::shared_ptr<SimGraphicsMemory> InstallGraphicsMemory(SimDriver& sim)
         p.Set(prop::LastLineNumber, int32_t{first + count - 1});
         return code::Ok;
     });
+    InstallBarcodes(sim, memory);
     return memory;
 }
 

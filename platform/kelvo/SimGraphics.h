@@ -31,8 +31,14 @@ struct SimGraphicsMemory {
     static constexpr int ExtendedLineLength = 40;
     static constexpr int Line512Length = 64;
 
+    // The block memory of two-dimensional barcodes: 256 blocks of at most
+    // 64 bytes; an empty block was never loaded.
+    static constexpr int BarcodeBlockCount = 256;
+    static constexpr int BarcodeBlockSize = 64;
+
     std::vector<std::string> Extended = std::vector<std::string>(LineCount);
     std::vector<std::string> Buffer512 = std::vector<std::string>(LineCount);
+    std::vector<std::string> BarcodeBlocks = std::vector<std::string>(BarcodeBlockCount);
     SimPrintRecord Printed;
 
     // The line of that number; empty outside the buffer or before a load.
@@ -41,7 +47,14 @@ struct SimGraphicsMemory {
 
 // The graphics methods of the model, working on a memory of their own,
 // which the caller may keep to read it back.
+// The barcode methods, the raster line, the feed and the cut are part of it.
 std::shared_ptr<SimGraphicsMemory> InstallGraphicsMemory(SimDriver& sim);
+
+// The line, barcode, feed and cut methods on that memory (SimBarcode.cpp).
+void InstallBarcodes(SimDriver& sim, const std::shared_ptr<SimGraphicsMemory>& memory);
+// The bytes a QR symbol of that version (1..40) and correction level
+// (0..3: L, M, Q, H) holds in byte mode; 0 outside those.
+int QRCapacity(int Version, int Level);
 
 // A BMP picture as printer lines: uncompressed, 1, 4, 8, 24 or 32 bits a
 // pixel, at most MaxLines rows, no wider than the print width, each row

@@ -163,7 +163,7 @@ void FollowReceipts(SimDriver& sim, const State& state)
         {method::ReturnBuy, receipt::ReturnBuy},
     };
     for (auto [op, type] : items)
-        sim.Extend(op, [state, type](SimDriver& s) {
+        sim.Extend(op, [state, type = type](SimDriver& s) {
             state->ReceiptType = type;
             NoteSession(s.Props(), *state);
             return code::Ok;

@@ -242,7 +242,7 @@ void FollowReceipts(SimDriver& sim, const SessionModel& model)
         {method::ReturnBuy, type::ReturnBuy},
     };
     for (auto [op, receiptType] : items)
-        sim.Extend(op, [model, receiptType](SimDriver& s) {
+        sim.Extend(op, [model, receiptType = receiptType](SimDriver& s) {
             AddItem(s, *model, receiptType);
             return code::Ok;
         });
@@ -257,7 +257,7 @@ void FollowReceipts(SimDriver& sim, const SessionModel& model)
         {method::StornoDiscount, {false, true}},
     };
     for (auto [op, kind] : adjustments)
-        sim.Extend(op, [model, kind](SimDriver& s) {
+        sim.Extend(op, [model, kind = kind](SimDriver& s) {
             AddAdjustment(s, *model, kind.first, kind.second);
             return code::Ok;
         });
@@ -370,7 +370,9 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     FollowReceipts(sim, model);
     InstallTotalizers(sim, model);
     InstallPortLock(sim);
+    InstallTextPrinting(sim, model);
     InstallConfiguredModel(sim);
+    InstallService(sim, model);
 }
 
 } // namespace kelvo

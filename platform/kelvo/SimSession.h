@@ -11,6 +11,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,5 +83,12 @@ void Print(SimSessionModel& m, const std::vector<std::string>& lines);
 void InstallTotalizers(SimDriver& sim, const SessionModel& model);
 // One lock per port across processes; the drawers.
 void InstallPortLock(SimDriver& sim);
+// The clock, programming, resets and reboot, and the receipt database.
+void InstallService(SimDriver& sim, const SessionModel& model);
+// The receipt database; the receipts closed from now on join it, dated by
+// the register's clock.
+void InstallReceiptDB(SimDriver& sim, const SessionModel& model, std::function<TDateTime()> clock);
+// Text printing into the print record, its buffer, the test run.
+void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
 
 } // namespace kelvo

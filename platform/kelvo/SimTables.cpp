@@ -3,10 +3,13 @@
 // ReadTable and WriteTable work on one cell; GetTableStruct and
 // GetFieldStruct describe a table and a field; InitTable restores the
 // defaults. A table, row or field the register lacks answers 93.
+// ExportTables and ImportTables write and read every cell as a file of the
+// driver's own (SimTablesFile), by the path in FileName.
 
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimTablesFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 
@@ -19,6 +22,10 @@
 namespace kelvo {
 
 namespace {
+
+// The file could not be read or written, or holds a bad record: nothing
+// went to the register.
+constexpr int TablesFileError = -30;
 
 struct Cell {
     int64_t Int = 0;
@@ -226,6 +233,19 @@ public:
         return it == FCells.end() ? nullptr : &it->second;
     }
 
+    // Every cell, in table, row and field order.
+    std::vector<TableFileCell> Export() const
+    {
+        std::vector<TableFileCell> cells;
+        for (const auto& [key, cell] : FCells) {
+            const auto [table, row, field] = key;
+            const FieldDef& f = *FindField(*FindTable(table), field);
+            cells.push_back({table, row, field, f.IsString, static_cast<uint32_t>(cell.Int),
+                             f.IsString ? cell.Str : std::string()});
+        }
+        return cells;
+    }
+
     int32_t ShownInt = 0;
     std::string ShownStr;
 
@@ -275,6 +295,71 @@ std::optional<Target> Locate(SimDriver& s, TableStore& store)
 size_t CharCount(const std::string& utf8)
 {
     return rtl::Utf8ToUtf16(utf8).size();
+}
+
+// A text that is not UTF-8 would come back changed.
+bool IsUtf8(const std::string& text)
+{
+    return rtl::Utf16ToUtf8(rtl::Utf8ToUtf16(text)) == text;
+}
+
+// What is wrong with a record of the file for this register; empty when
+// the cell exists and can hold the value.
+std::string CheckCell(TableStore& store, const TableFileCell& c)
+{
+    const TableDef* table = FindTable(c.Table);
+    const FieldDef* field = table ? FindField(*table, c.Field) : nullptr;
+    if (!field || !store.Find(c.Table, c.Row, c.Field))
+        return "нет такой ячейки";
+    if (field->IsString != c.IsText)
+        return field->IsString ? "поле текстовое" : "поле числовое";
+    if (c.IsText && (!IsUtf8(c.Str) || CharCount(c.Str) > static_cast<size_t>(field->Size)))
+        return "текст не в UTF-8 или длиннее поля";
+    if (!c.IsText && c.Int > MaxOf(*field))
+        return "значение больше наибольшего";
+    return {};
+}
+
+int ExportTables(SimDriver& s, const TableStore& store)
+{
+    std::string error;
+    if (!WriteFileWhole(s.Props().Str(prop::FileName), FormatTablesFile(store.Export()), error)) {
+        s.SetResultText(error);
+        return TablesFileError;
+    }
+    return code::Ok;
+}
+
+// Every record is checked before the first cell changes.
+int ImportTables(SimDriver& s, TableStore& store)
+{
+    const std::string path = s.Props().Str(prop::FileName);
+    std::string data, error;
+    if (!ReadBoundedFile(path, MaxTablesFileSize, data, error)) {
+        s.SetResultText(error);
+        return TablesFileError;
+    }
+    const TableFileContent content = ParseTablesFile(data);
+    error = content.Error;
+    for (size_t i = 0; error.empty() && i < content.Cells.size(); ++i) {
+        const TableFileCell& c = content.Cells[i];
+        const std::string fault = CheckCell(store, c);
+        if (!fault.empty())
+            error = "запись " + std::to_string(i + 1) + " (" + std::to_string(c.Table) + "," + std::to_string(c.Row)
+                    + "," + std::to_string(c.Field) + "): " + fault;
+    }
+    if (!error.empty()) {
+        s.SetResultText("Файл \"" + path + "\" не загружен: " + error);
+        return TablesFileError;
+    }
+    for (const TableFileCell& c : content.Cells) {
+        Cell* cell = store.Find(c.Table, c.Row, c.Field);
+        if (c.IsText)
+            cell->Str = c.Str;
+        else
+            cell->Int = c.Int;
+    }
+    return code::Ok;
 }
 
 } // namespace
@@ -343,6 +428,8 @@ void InstallTables(SimDriver& sim)
         store->Init();
         return code::Ok;
     });
+    sim.Handle(method::ExportTables, [store](SimDriver& s) { return ExportTables(s, *store); });
+    sim.Handle(method::ImportTables, [store](SimDriver& s) { return ImportTables(s, *store); });
 }
 
 } // namespace kelvo

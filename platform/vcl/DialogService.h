@@ -13,7 +13,8 @@ class QWidget;
 
 namespace vcl {
 
-enum class MessageKind { Information, Warning, Error };
+// Plain: a message without an icon.
+enum class MessageKind { Information, Warning, Error, Plain };
 enum class QuestionKind { YesNo, OkCancel };
 enum class DialogButton { Yes, No, Ok, Cancel };
 

@@ -37,6 +37,8 @@ void QtDialogs::Message(MessageKind kind, const QString& text, const QString& ca
         icon = QMessageBox::Warning;
     else if (kind == MessageKind::Error)
         icon = QMessageBox::Critical;
+    else if (kind == MessageKind::Plain)
+        icon = QMessageBox::NoIcon;
     QMessageBox box(icon, CaptionOrTitle(caption), text, QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

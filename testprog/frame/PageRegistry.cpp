@@ -36,16 +36,23 @@
 // TfmTestReceipt
 #include "testprog/receipts/fmuTestReceipt.h"
 // TfmTestMultiReceipt
+#include "testprog/receipts/fmuTestMultiReceipt.h"
 // 05 Отчеты
 // TfmReports
 #include "testprog/receipts/fmuReports.h"
 // 06 Печать текста
 // TfmPrintText
+#include "testprog/printing/fmuPrintText.h"
 // TfmPrintHeader
+#include "testprog/printing/fmuPrintHeader.h"
 // TfmPrintAttribute
+#include "testprog/printing/fmuPrintAttribute.h"
 // TfmPrintBuffer
+#include "testprog/printing/fmuPrintBuffer.h"
 // TfmPrintOperations
+#include "testprog/printing/fmuPrintOperations.h"
 // TfmPrintTest
+#include "testprog/printing/fmuPrintTest.h"
 // TfmTestEncoding
 // 07 Печать графики
 // TfmPrintImage
@@ -53,12 +60,23 @@
 // TfmPrintImage2
 #include "testprog/printing/fmuPrintImage2.h"
 // TfmPrintBarcode
+#include "testprog/printing/fmuPrintBarcode.h"
+// TfmPrintBarcodePrinter
+#include "testprog/printing/fmuPrintBarcodePrinter.h"
+// TfmPrintLine
+#include "testprog/printing/fmuPrintLine.h"
+// Tfm2DBarcode
+#include "testprog/printing/fmu2DBarcode.h"
+// TfmPDF417
+#include "testprog/printing/fmuPDF417.h"
+// TfmPrintBarcode
 // TfmPrintBarcodePrinter
 // TfmPrintLine
 // Tfm2DBarcode
 // TfmPDF417
 // 08 Параметры устройства
 // TfmTable
+#include "testprog/service/fmuTable.h"
 // TfmTotalizers
 #include "testprog/receipts/fmuTotalizers.h"
 // TfmCashTotalizer
@@ -71,21 +89,29 @@
 // TfmNonClearableSumm
 // TfmPrintCheckAttributeParams
 // TfmMinimizeEF
+#include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
 // TfmFirmwareUpdate
 // TfmDateTime
+#include "testprog/service/fmuDateTime.h"
 // TfmWriteSerial
+#include "testprog/service/fmuWriteSerial.h"
 // TfmResetSettings
+#include "testprog/service/fmuResetSettings.h"
 // TfmReadDump
+#include "testprog/service/fmuReadDump.h"
 // TfmCashDrawer
 #include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
 // TfmTaxOfficer
 // TfmTaxOfficer2
 // TfmReboot
+#include "testprog/service/fmuReboot.h"
 // 10 БД чеков
 // TfmDB
+#include "testprog/service/fmuDB.h"
 // TfmDBSession
+#include "testprog/service/fmuDBSession.h"
 // 11 Прочее
 // TfmExtendedService
 // TfmConnectionTest
@@ -94,10 +120,12 @@
 // TfmFindDevice
 // TfmPrintServer
 // TfmCashControl
+#include "testprog/receipts/fmuCashControl.h"
 // TfmPresenter
 // TfmIBMPrinter
 #include "testprog/service/fmuIBMPrinter.h"
 // TfmCommand
+#include "testprog/service/fmuCommand.h"
 // TfmCashCore
 // TfmTest
 #include "testprog/service/fmuTest.h"
@@ -141,6 +169,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmTestReceipt "Тестовый чек"
             PageClass<TfmTestReceipt>,
             // TfmTestMultiReceipt "Тестовые чеки"
+            PageClass<TfmTestMultiReceipt>,
         }},
         {N_("Отчеты"), true, {
             // TfmReports "Отчеты"
@@ -148,11 +177,17 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Печать текста"), true, {
             // TfmPrintText "Текст"
+            PageClass<TfmPrintText>,
             // TfmPrintHeader "Клише"
+            PageClass<TfmPrintHeader>,
             // TfmPrintAttribute "Реквизиты"
+            PageClass<TfmPrintAttribute>,
             // TfmPrintBuffer "Буфер"
+            PageClass<TfmPrintBuffer>,
             // TfmPrintOperations "Операции"
+            PageClass<TfmPrintOperations>,
             // TfmPrintTest "Тесты"
+            PageClass<TfmPrintTest>,
             // TfmTestEncoding "Кодировки"
         }},
         {N_("Печать графики"), true, {
@@ -161,13 +196,19 @@ std::vector<TPageGroup> PageRegistry()
             // TfmPrintImage2 "Изображение из файла"
             PageClass<TfmPrintImage2>,
             // TfmPrintBarcode "Штрихкод"
+            PageClass<TfmPrintBarcode>,
             // TfmPrintBarcodePrinter "Штрихкод 2"
+            PageClass<TfmPrintBarcodePrinter>,
             // TfmPrintLine "Линия"
+            PageClass<TfmPrintLine>,
             // Tfm2DBarcode "2D штрихкод"
+            PageClass<Tfm2DBarcode>,
             // TfmPDF417 "PDF417"
+            PageClass<TfmPDF417>,
         }},
         {N_("Параметры устройства"), true, {
             // TfmTable "Таблицы"
+            PageClass<TfmTable>,
             // TfmTotalizers "Регистры"
             PageClass<TfmTotalizers>,
             // TfmCashTotalizer "Денежные регистры"
@@ -180,23 +221,31 @@ std::vector<TPageGroup> PageRegistry()
             // TfmNonClearableSumm "Необнуляемые суммы"
             // TfmPrintCheckAttributeParams "Печать реквизитов"
             // TfmMinimizeEF "Минимизация ЭФ"
+            PageClass<TfmMinimizeEF>,
         }},
         {N_("Сервис"), true, {
             // TfmFirmwareUpdate "Прошивка"
             // TfmDateTime "Дата и время"
+            PageClass<TfmDateTime>,
             // TfmWriteSerial "Программирование"
+            PageClass<TfmWriteSerial>,
             // TfmResetSettings "Обнуление"
+            PageClass<TfmResetSettings>,
             // TfmReadDump "Дамп"
+            PageClass<TfmReadDump>,
             // TfmCashDrawer "Денежный ящик"
             PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
             // TfmTaxOfficer "НИ"
             // TfmTaxOfficer2 "НИ 2"
             // TfmReboot "Перезагрузка"
+            PageClass<TfmReboot>,
         }},
         {N_("БД чеков"), true, {
             // TfmDB "БД чеков"
+            PageClass<TfmDB>,
             // TfmDBSession "Контрольная лента"
+            PageClass<TfmDBSession>,
         }},
         {N_("Прочее"), true, {
             // TfmExtendedService "Расширенное"
@@ -206,10 +255,12 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFindDevice "Поиск устройства"
             // TfmPrintServer "Сервер печати"
             // TfmCashControl "CashControl"
+            PageClass<TfmCashControl>,
             // TfmPresenter "Презентер"
             // TfmIBMPrinter "Принтер IBM"
             PageClass<TfmIBMPrinter>,
             // TfmCommand "Команда"
+            PageClass<TfmCommand>,
             // TfmCashCore "CashCore"
             // TfmTest "Тест"
             PageClass<TfmTest>,

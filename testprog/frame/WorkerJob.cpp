@@ -9,11 +9,16 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <exception>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -27,8 +32,34 @@ void ShowError(const std::exception_ptr& Error)
 
 } // namespace
 
-TWorkerJob::TWorkerJob(QWidget* Page) : QObject(Page), FPage(Page), FTimer(this)
+struct TWorkerJob::TNoticeRelay {
+    std::mutex Lock;
+    TWorkerJob* Job = nullptr;
+
+    bool Gone()
+    {
+        std::lock_guard guard(Lock);
+        return Job == nullptr;
+    }
+
+    void Post()
+    {
+        std::lock_guard guard(Lock);
+        if (TWorkerJob* job = Job)
+            QMetaObject::invokeMethod(
+                job,
+                [job] {
+                    if (job->OnNotice)
+                        vcl::Guard([job] { job->OnNotice(); });
+                },
+                Qt::QueuedConnection);
+    }
+};
+
+TWorkerJob::TWorkerJob(QWidget* Page)
+    : QObject(Page), FPage(Page), FTimer(this), FRelay(std::make_shared<TNoticeRelay>())
 {
+    FRelay->Job = this;
     setObjectName(QStringLiteral("Job"));
     FTimer.setObjectName(QStringLiteral("Timer"));
     FTimer.setInterval(DisplayInterval);
@@ -42,10 +73,22 @@ TWorkerJob::TWorkerJob(QWidget* Page) : QObject(Page), FPage(Page), FTimer(this)
 
 TWorkerJob::~TWorkerJob()
 {
+    {
+        std::lock_guard guard(FRelay->Lock);
+        FRelay->Job = nullptr;
+    }
     FTimer.stop();
     if (FWatched)
         FWatched->removeEventFilter(this);
-    Join();
+    // A run that ended without its completion: its release is done here.
+    if (Join() && OnRelease && FReleased && !FReleased->exchange(true)) {
+        try {
+            TDriverSession session(FDriver);
+            OnRelease(*FDriver);
+        } catch (...) {
+            // Nothing is left to show it.
+        }
+    }
 }
 
 void TWorkerJob::SetStartControls(QList<QWidget*> Idle, QList<QWidget*> Running)
@@ -78,11 +121,23 @@ void TWorkerJob::Start(TPageAction* Action)
     Join();
     FDriver = std::move(driver);
     FStopFlag = std::make_shared<std::atomic<bool>>(false);
-    auto run = std::make_shared<TWorkerRun>(FDriver, FStopFlag);
-    FThread = TNotifyThread::CreateThread([run, loop = OnExecute](TNotifyThread*) {
-        if (loop)
-            loop(*run);
-    });
+    auto run = std::make_shared<TWorkerRun>(FDriver, FStopFlag, [relay = FRelay] { relay->Post(); });
+    FReleased = std::make_shared<std::atomic<bool>>(false);
+    FThread = TNotifyThread::CreateThread(
+        [run, loop = OnExecute, release = OnRelease, released = FReleased, relay = FRelay](TNotifyThread*) {
+            // A job gone while the loop went on leaves the release to it.
+            const auto leave = qScopeGuard([&] {
+                if (release && relay->Gone() && !released->exchange(true)) {
+                    try {
+                        run->Sequence([&release](TDriver& d) { release(d); });
+                    } catch (...) {
+                        // Nothing is left to show it.
+                    }
+                }
+            });
+            if (loop)
+                loop(*run);
+        });
     FThread->SetOnTerminate([this](TNotifyThread* Sender) { Finish(Sender); });
 
     if (Action) {
@@ -153,16 +208,29 @@ void TWorkerJob::Finish(TNotifyThread* Sender)
             }
         }
         SwitchControls(false);
+        if (OnRelease && !FReleased->exchange(true)) {
+            try {
+                OnRelease(*FDriver);
+            } catch (...) {
+                if (errors.empty())
+                    errors.push_back(std::current_exception());
+            }
+        }
+    }
+    if (OnReport) {
+        // A copy: the page may go while its message is up.
+        const std::function<void()> report = OnReport;
+        vcl::Guard([&report] { report(); });
     }
     // Shown once each, after the controls are back.
     for (const std::exception_ptr& error : errors)
         ShowError(error);
 }
 
-void TWorkerJob::Join()
+bool TWorkerJob::Join()
 {
     if (!FThread)
-        return;
+        return true;
     Stop();
     bool ended = false;
     {
@@ -172,13 +240,14 @@ void TWorkerJob::Join()
     }
     if (ended) {
         FThread.reset();
-        return;
+        return true;
     }
     // A driver call that does not come back within the bound: the thread is
     // left to end on its own (it holds all it uses) and frees itself then.
     qWarning("TWorkerJob: the worker did not end within %d ms", FJoinBound);
     TNotifyThread* left = FThread.release();
     left->SetOnTerminate([](TNotifyThread* Sender) { delete Sender; });
+    return false;
 }
 
 void TWorkerJob::SwitchControls(bool Running)
@@ -189,4 +258,22 @@ void TWorkerJob::SwitchControls(bool Running)
     for (const QPointer<QWidget>& w : FRunningControls)
         if (w)
             w->setEnabled(Running);
+}
+
+uint32_t TickCount()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return static_cast<uint32_t>(started.elapsed());
+}
+
+void GuiWait(int Msec)
+{
+    TDriverSession::TPause pause;
+    QEventLoop loop;
+    QTimer::singleShot(std::max(Msec, 0), &loop, &QEventLoop::quit);
+    loop.exec();
 }

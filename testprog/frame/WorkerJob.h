@@ -22,7 +22,7 @@
 // Whatever way the loop ends, its completion is queued to the GUI thread:
 // the display once more, OnFinished under the session lock, the start
 // controls given back (and the page's buttons, when the run took over an
-// action), then the loop's error, shown once (EAbort silent). A completion
+// action), then OnReport, then the loop's error, shown once (EAbort silent). A completion
 // that arrives after the job is gone is dropped. Stop is answered at the
 // loop's next test, after the call in progress. Freeing the job (with its
 // page) or closing the page's window stops the run; freeing joins it,
@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -50,8 +51,9 @@ class TPageAction;
 // What the loop sees of its run, on the worker thread.
 class TWorkerRun {
 public:
-    TWorkerRun(std::shared_ptr<TDriver> Driver, std::shared_ptr<std::atomic<bool>> StopFlag)
-        : FDriver(std::move(Driver)), FStopFlag(std::move(StopFlag))
+    TWorkerRun(std::shared_ptr<TDriver> Driver, std::shared_ptr<std::atomic<bool>> StopFlag,
+               std::function<void()> Notify = {})
+        : FDriver(std::move(Driver)), FStopFlag(std::move(StopFlag)), FNotify(std::move(Notify))
     {
     }
 
@@ -59,6 +61,13 @@ public:
     bool Stopped() const { return FStopFlag->load(); }
     // The run's own driver object.
     TDriver& Driver() const { return *FDriver; }
+    // Queues the job's OnNotice to the GUI thread (dropped once the job is
+    // gone); it never waits for it.
+    void Notify() const
+    {
+        if (FNotify)
+            FNotify();
+    }
     // One driver sequence (sets, a call, reads) under the session lock;
     // the GUI thread waiting for it goes first.
     template <class Func>
@@ -73,6 +82,7 @@ public:
 private:
     std::shared_ptr<TDriver> FDriver;
     std::shared_ptr<std::atomic<bool>> FStopFlag;
+    std::function<void()> FNotify;
 };
 
 class TWorkerJob : public QObject {
@@ -91,6 +101,19 @@ public:
     TLoop OnExecute;
     std::function<void()> OnDisplay;
     std::function<void()> OnFinished;
+    // Runs last, once the controls are back and outside the driver session:
+    // what the run tells the user (a message box) holds neither.
+    std::function<void()> OnReport;
+    // Runs on the GUI thread, queued, for each TWorkerRun::Notify of the loop
+    // (a progress step the timer would show late).
+    std::function<void()> OnNotice;
+    // The run's last driver step (giving up the port), once on every way
+    // out: after the completion gave the buttons back, so the status panel
+    // showed the loop's own last result; when the job goes first, on the
+    // job's way out or, for a run still going, on the loop's own. Its error
+    // is shown unless the loop's is. Like the loop, it never reaches the
+    // page (it may run after the page is gone).
+    std::function<void(TDriver&)> OnRelease;
 
     // Disabled while a run goes on / enabled only then; switched at Start
     // and given back at the end.
@@ -120,8 +143,9 @@ protected:
 
 private:
     void Finish(TNotifyThread* Sender);
-    // Waits at most the join bound; a run still going then is let go.
-    void Join();
+    // Waits at most the join bound; a run still going then is let go
+    // (false).
+    bool Join();
     void SwitchControls(bool Running);
 
     QPointer<QWidget> FPage;
@@ -130,10 +154,24 @@ private:
     std::unique_ptr<TNotifyThread> FThread;
     std::shared_ptr<TDriver> FDriver;
     std::shared_ptr<std::atomic<bool>> FStopFlag;
+    // The current run's OnRelease has run (or is running).
+    std::shared_ptr<std::atomic<bool>> FReleased;
     QList<QPointer<QWidget>> FIdleControls;
     QList<QPointer<QWidget>> FRunningControls;
     // The form whose buttons a released action left disabled.
     QPointer<TBaseForm> FReleasedForm;
     bool FRunning = false;
     int FJoinBound = 10000;
+    // The loop's way to the job: cleared when the job goes, under its lock,
+    // so a loop left running never posts to a freed job.
+    struct TNoticeRelay;
+    std::shared_ptr<TNoticeRelay> FRelay;
 };
+
+// A steady millisecond clock that wraps at 2^32, for loop figures.
+uint32_t TickCount();
+
+// A pause of a loop on the GUI thread that keeps the program responsive: a
+// local event loop that a timer ends after Msec, the thread's driver
+// sessions let go meanwhile (as the GUI-loop step does). No busy spin.
+void GuiWait(int Msec);

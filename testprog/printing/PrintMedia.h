@@ -1,7 +1,8 @@
 #pragma once
-// The five medium boxes of the graphics pages ("Чековая лента",
-// "Контрольная лента", "ПД" checked; "Отложенная печать", "Слип-чек" not)
-// and their properties of the driver.
+// The medium boxes of the printing pages ("Чековая лента",
+// "Контрольная лента", "ПД" checked; "Отложенная печать", "Слип-чек" not;
+// on the text page also "Переносить строки", unchecked) and their
+// properties of the driver.
 
 class QBoxLayout;
 class QCheckBox;
@@ -11,15 +12,17 @@ class TDriver;
 class TPrintMediaBoxes {
 public:
     // Creates the boxes on Parent, one below the other in Layout.
-    TPrintMediaBoxes(QWidget* Parent, QBoxLayout* Layout);
+    TPrintMediaBoxes(QWidget* Parent, QBoxLayout* Layout, bool WithCarryStrings = false);
 
-    // UseReceiptRibbon, UseJournalRibbon, UseSlipDocument, DelayedPrint and
-    // UseSlipCheck from the boxes.
-    void SetTo(TDriver& Driver) const;
+    // UseReceiptRibbon, UseJournalRibbon, UseSlipDocument, CarryStrings (when
+    // its box exists), DelayedPrint and UseSlipCheck (unless left out) from
+    // the boxes.
+    void SetTo(TDriver& Driver, bool WithSlipCheck = true) const;
 
     QCheckBox* chbUseReceiptRibbon;
     QCheckBox* chbUseJournalRibbon;
     QCheckBox* chbUseSlipDocument;
+    QCheckBox* chbCarryStrings = nullptr;
     QCheckBox* chbDelayedPrint;
     QCheckBox* chkUseSlipCheck;
 };

@@ -126,6 +126,10 @@ int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
     if (method == "FNReadNotificationBlock") return 8;
+    if (method == "FNFindDocument") return 8;   // no document of that number
+    // The extended FN close refuses sums beyond the total: the receipt stays
+    // open and no other opens.
+    if (method == "OpenCheck") return 74;
     // The storage's answers in that state: a session is open (2), the
     // document or tag asked for is not stored (8).
     if (method == "FNBeginCloseFiscalMode" || method == "FNCloseFiscalMode") return 2;
@@ -135,7 +139,9 @@ int Expected(std::string_view method)
     for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",
                                     "CloseCheckWithKPK", "Discount"})
         if (method == closed) return 115;
-    if (method == "ReturnSale" || method == "Sale" || method == "SaleEx") return 74;
+    // No non-fiscal document is open; one cannot open while the receipt is.
+    if (method == "CloseNonFiscalDocument" || method == "OpenNonfiscalDocument") return 115;
+    if (method == "ReturnSale" || method == "Sale" || method == "SaleEx" || method == "FNOperation") return 74;
     // The excise operation opened a sale receipt, which stays open: the
     // reports, the session's opening and the copy cannot be made meanwhile.
     for (std::string_view report : {"FNBuildCalculationStateReport", "OpenSession", "PrintCashierReport",
@@ -145,12 +151,21 @@ int Expected(std::string_view method)
                                     "RepeatDocument", "ReturnBuy"})
         if (method == report) return 74;
     if (method == "Storno") return 95;   // more than the receipt holds
+    if (method == "FNCloseCheckEx") return 94;   // non-cash payments beyond the total
     if (method == "StornoCharge") return 140;
     if (method == "StornoDiscount") return 141;
-    // The FN takes no registration in an open session (60), and neither tags
-    // nor a report while no document is open (2).
+    // The FN takes no registration in an open session (60), and no report
+    // while no document is open (2); the receipt still open takes tags.
     if (method == "FNBeginRegistrationReport") return 60;
-    for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport", "FNSendTag"})
+    // No date waits for its confirmation; the walk set the serial number of
+    // an FN the receipt database does not hold.
+    if (method == "ConfirmDate") return 124;
+    // The session the walk opened keeps the resets and the point out (60).
+    for (std::string_view blocked : {"ResetSettings", "ResetSummary", "SetPointPosition"})
+        if (method == blocked) return 60;
+    for (std::string_view db : {"DBFindDocument", "DBPrintDocument", "DBQueryDocumentsInSession"})
+        if (method == db) return -30;
+    for (std::string_view closed : {"FNBuildRegistrationReport", "FNBuildReregistrationReport"})
         if (method == closed) return 2;
     // The driver's windows live in a module this test does not load.
     if (method == "ShowProperties" || method == "ShowTablesDlg") return -12;
@@ -158,6 +173,14 @@ int Expected(std::string_view method)
     if (method == "LoadGraphics512") return 87;
     // A picture file of that name does not exist.
     if (method == "LoadImage") return -30;
+    // An empty command text and an empty address reach nothing.
+    if (method == "ExchangeBytes") return -19;
+    if (method == "Ping") return -20;
+    // The walk's texts end in "ж": no hex, and no barcode holds them; no
+    // 2D block was loaded.
+    for (std::string_view barcode : {"LoadAndPrint2DBarcode", "LoadBlockData", "Print2DBarcode", "PrintBarCode",
+                                     "PrintBarcodeGraph", "PrintBarcodeLine", "PrintBarcodeUsingPrinter", "PrintLine"})
+        if (method == barcode) return 87;
     return 0;
 }
 

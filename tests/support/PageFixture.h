@@ -215,6 +215,11 @@ private:
         return plain.isEmpty() ? static_cast<QWidget*>(rich.first()) : plain.first();
     }
 
+    // The application first: making it installs the unscripted dialogs,
+    // which must come before the scripted ones of the test.
+    struct TApplicationFirst {
+        TApplicationFirst() { TestApplication(); }
+    } FApplicationFirst;
     QTemporaryDir FConfig;
     std::optional<ScopedEnv> FConfigEnv;
     ScriptedDialogs FDialogs;

@@ -39,7 +39,7 @@ void ScriptedDialogs::AnswerModal(std::function<int(QWidget&)> user) { FModals.p
 
 void ScriptedDialogs::Message(vcl::MessageKind kind, const QString& text, const QString& caption)
 {
-    static const char* const names[] = {"information", "warning", "error"};
+    static const char* const names[] = {"information", "warning", "error", "message"};
     Transcript.append(QStringLiteral("%1: %2").arg(QLatin1String(names[static_cast<int>(kind)]), text));
     Captions.append(caption);
 }

@@ -43,7 +43,7 @@ public:
     std::optional<QFont> ChooseFont(const QFont& initial, const QString& caption) override;
     int RunModal(QWidget& window, const std::function<int()>& exec) override;
 
-    // "information: text", "warning: text", "error: text",
+    // "information: text", "warning: text", "error: text", "message: text",
     // "question: text -> Yes", "open -> path", "save -> (cancelled)",
     // "font -> Family,12", "modal fmX -> 1".
     QStringList Transcript;

@@ -15,6 +15,13 @@ ScriptedDriverInstall::ScriptedDriverInstall()
         ++FCreations;
         if (FCreationError)
             throw EOleException(*FCreationError);
+        std::lock_guard guard(FCreatedLock);
+        if (FPrepare) {
+            auto script = std::make_shared<ScriptedDriver>();
+            FPrepare(*script);
+            FCreated.push_back(std::make_shared<RecordingDriver>(script));
+            return FCreated.back();
+        }
         return FRecorder;
     });
 }
@@ -30,6 +37,18 @@ ScriptedDriverInstall::~ScriptedDriverInstall()
 void ScriptedDriverInstall::FailCreation(std::optional<std::string> text)
 {
     FCreationError = std::move(text);
+}
+
+void ScriptedDriverInstall::ObjectPerCreation(TPrepare Prepare)
+{
+    std::lock_guard guard(FCreatedLock);
+    FPrepare = std::move(Prepare);
+}
+
+std::vector<std::shared_ptr<RecordingDriver>> ScriptedDriverInstall::CreatedObjects() const
+{
+    std::lock_guard guard(FCreatedLock);
+    return FCreated;
 }
 
 void ScriptedDriverTest::SetUp()

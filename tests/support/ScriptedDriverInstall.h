@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ScriptedDriverInstall {
 public:
@@ -38,6 +41,14 @@ public:
     void FailCreation(std::optional<std::string> text);
     int Creations() const { return FCreations; }
 
+    // From now on every creation gets a scripted object of its own, prepared
+    // by Prepare before it is handed out (on the creating thread); the
+    // objects live as long as the install. An empty Prepare ends it.
+    using TPrepare = std::function<void(ScriptedDriver&)>;
+    void ObjectPerCreation(TPrepare Prepare);
+    // The recorders of the objects made so, in the order of creation.
+    std::vector<std::shared_ptr<RecordingDriver>> CreatedObjects() const;
+
 private:
     std::string FClassId;
     com::ClassFactory FPrevious;
@@ -45,6 +56,9 @@ private:
     std::shared_ptr<RecordingDriver> FRecorder;
     std::optional<std::string> FCreationError;
     std::atomic<int> FCreations{0};
+    mutable std::mutex FCreatedLock;
+    TPrepare FPrepare;
+    std::vector<std::shared_ptr<RecordingDriver>> FCreated;
 };
 
 // A fixture: frees the shared driver object, installs the scripted driver

@@ -25,6 +25,8 @@
 #include "tests/support/ScriptedDriverInstall.h"
 #include "tests/support/TestApplication.h"
 #include "wizard/Controller.h"
+#include "wizard/ComportUtils.h"
+#include "wizard/TCPDeviceSearch.h"
 #include "wizard/WizardDriver.h"
 #include "wizard/fmuMain.h"
 
@@ -57,6 +59,12 @@ protected:
         FConfigEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
         FreeGlobalDriver();
         *Controller() = TController();
+        // The TCP page listens on a port the system chooses, never the
+        // registers' own; the search page finds no serial ports unless a
+        // test lists some (the simulated driver lists its bench).
+        SetAnnouncementPort(0);
+        if (!FSimulated)
+            SetPortLister([] { return std::vector<win::TSystemSerialPort>(); });
         if (!FSimulated) {
             FInstall.emplace();
             // A driver the connection page accepts, unless a test says otherwise.
@@ -75,6 +83,8 @@ protected:
         *Controller() = TController();
         FInstall.reset();
         FConfigEnv.reset();
+        SetPortLister({});
+        SetAnnouncementPort(DefaultAnnouncementPort);
     }
 
     // Makes the window (T: TfmMain or a test's own with other pages), shows

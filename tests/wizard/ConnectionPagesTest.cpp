@@ -197,10 +197,12 @@ TEST_F(PortTypeTest, TheEntryChoosesTheConnectionAndTheNextPage)
         Next();
         EXPECT_EQ(Controller()->IsComConnection, c.Com);
         EXPECT_EQ(Controller()->NextPageClass, c.Next);
-        EXPECT_EQ(Transcript(), Lines({"put SysAdminPassword=45", "put Password=45"}));
-        // Neither page is entered yet: page 0 follows.
-        EXPECT_EQ(ShownIndex(), 0);
-        Next();
+        TranscriptFilter passwords;
+        passwords.Names = {"SysAdminPassword", "Password"};
+        EXPECT_EQ(Transcript(passwords), Lines({"put SysAdminPassword=45", "put Password=45"}));
+        ASSERT_GT(IndexOf(c.Next), 0);
+        EXPECT_EQ(ShownIndex(), IndexOf(c.Next));
+        Back();
         ASSERT_EQ(ShownIndex(), IndexOf(PageClass::TfmSelectPortType));
     }
 }
@@ -239,7 +241,7 @@ TEST_F(PortTypeTest, DoubleClickOnTheListPressesNext)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item);
     EXPECT_FALSE(Controller()->IsComConnection);
     EXPECT_EQ(Controller()->NextPageClass, PageClass::TfmTCPParams);
-    EXPECT_EQ(ShownIndex(), 0);
+    EXPECT_EQ(ShownIndex(), IndexOf(PageClass::TfmTCPParams));
 }
 
 class FinalMessageTest : public WizardFixture {};

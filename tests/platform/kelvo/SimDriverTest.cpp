@@ -118,8 +118,11 @@ TEST(SimDriver, ReadingsEndWithTheirEndCodes)
     EXPECT_EQ(sim.Props().Str(prop::TLVData), "");
     EXPECT_EQ(CountUntilEnd(sim, method::FNReadNotificationBlock, 8), 0);
     EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 0);
+    // The connected FN's database: a shift of its history.
+    ASSERT_FALSE(sim.PutProperty(prop::SerialNumber, std::string()).Failed());
+    ASSERT_FALSE(sim.PutProperty(prop::SessionNumber, int32_t{5}).Failed());
     Call(sim, method::DBQueryDocumentsInSession);
-    EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 3);
+    EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 9);
 }
 
 

@@ -217,6 +217,33 @@ TEST_F(WorkerJobTest, ReleasedActionGivesTheButtonsBackAtTheEnd)
     EXPECT_TRUE(StartControlsAtRest());
 }
 
+TEST_F(WorkerJobTest, ReportRunsLastWithTheControlsBackAndNoSessionHeld)
+{
+    TDriver& driver = Driver();
+    state->Loop = [](TWorkerRun&) { throw Exception("Сбой"); };
+    Page().TakeAction = [this](TPageAction& action) { Page().FJob.Start(&action); };
+    bool buttonsBack = false;
+    bool lockFree = false;
+    QStringList errorsBefore{"(not run)"};
+    Page().FJob.OnReport = [&] {
+        buttonsBack = Control("btnOther")->isEnabled() && StartControlsAtRest() && Notices().size() == 2;
+        std::atomic<bool> taken{false};
+        std::thread other([&driver, &taken] {
+            const auto lock = driver.SessionLock();
+            taken = true;
+        });
+        lockFree = WaitUntil([&taken] { return taken.load(); });
+        other.join();
+        errorsBefore = Errors();
+    };
+    Click("btnOther");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(buttonsBack);
+    EXPECT_TRUE(lockFree);
+    EXPECT_TRUE(errorsBefore.isEmpty());
+    EXPECT_EQ(Errors(), QStringList({"Сбой"}));
+}
+
 TEST_F(WorkerJobTest, ActionHoldsTheSessionLockWhileTheDriverExists)
 {
     TDriver& driver = Driver();
@@ -342,6 +369,47 @@ TEST_F(WorkerJobTest, GuiLoopHoldsItsOwnDriver)
     Click("btnOther");
     EXPECT_TRUE(Errors().isEmpty());
     EXPECT_EQ(Transcript(), Lines({"call Beep -> 0"}));
+}
+
+TEST_F(WorkerJobTest, NoticesArriveQueuedAndTheReleaseFollowsTheButtons)
+{
+    int notices = 0;
+    int releases = 0;
+    bool buttonsBack = false;
+    Page().FJob.OnNotice = [&notices] { ++notices; };
+    Page().FJob.OnRelease = [&](TDriver& d) {
+        ++releases;
+        buttonsBack = Control("btnStart")->isEnabled();
+        d.UnlockPort();
+    };
+    state->Loop = [](TWorkerRun& run) {
+        for (int i = 0; i < 3; ++i)
+            run.Notify();
+        Abort();
+    };
+    Click("btnStart");
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(buttonsBack);
+    EXPECT_EQ(Transcript(), Lines({"call UnlockPort -> 0"}));
+}
+
+TEST_F(WorkerJobTest, PageFreedMidRunIsReleasedOnce)
+{
+    for (int i = 0; i < 20; ++i) {
+        Recorder().Clear();
+        auto& page = *CreatePage<TfmWorkerProbe>();   // frees the page before
+        Attach(page);
+        page.FJob.OnRelease = [](TDriver& d) { d.UnlockPort(); };
+        state->Loop = [s = state.get()](TWorkerRun& run) { QueryUntilStopped(run, *s); };
+        page.btnStart->click();
+        ASSERT_TRUE(WaitUntil([s = state.get()] { return s->Rounds > 0; }));
+        CreatePage<TfmWorkerProbe>();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Script().Calls("UnlockPort"), i + 1);
+    }
+    EXPECT_TRUE(Errors().isEmpty());
 }
 
 } // namespace

@@ -6,72 +6,22 @@
 #include "testprog/printing/fmuPrintImage.h"
 #include "testprog/printing/fmuPrintImage2.h"
 
-#include "foundation/untDriver.h"
-#include "platform/com/ClassRegistry.h"
-#include "platform/kelvo/DriverClass.h"
-#include "platform/kelvo/SimDriver.h"
-#include "platform/kelvo/SimGraphics.h"
-#include "testprog/frame/LangUtils.h"
-#include "tests/support/RecordingReporter.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestApplication.h"
+#include "tests/testprog/printing/SimPageFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <optional>
+#include <string>
 
 namespace {
 
 using kelvo::SimGraphicsMemory;
 
-class PrintImageSimTest : public ::testing::Test {
+class PrintImageSimTest : public SimPageTest {
 protected:
-    void SetUp() override
-    {
-        TestApplication();   // before the scripted dialogs
-        FDialogs.emplace();
-        FEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
-        ClearLanguageCache();
-        FreeDriver();
-        kelvo::RegisterDriverClasses();
-        FPrevious = com::RegisterClassFactory(kelvo::DriverClassId(), [this]() -> std::shared_ptr<com::IDispatchObject> {
-            auto sim = std::make_shared<kelvo::SimDriver>(kelvo::SimScript());
-            FMemory = kelvo::InstallGraphicsMemory(*sim);
-            return sim;
-        });
-        PageNotifier()->OnChange = [this](TPageNotifier*, TChangeType change) {
-            if (change == ctStop)
-                FStatus << Driver().ResultCode();
-        };
-    }
-    void TearDown() override
-    {
-        FPage.reset();
-        PageNotifier()->OnChange = nullptr;
-        FreeDriver();
-        com::RegisterClassFactory(kelvo::DriverClassId(), std::move(FPrevious));
-        ClearLanguageCache();
-        FDialogs.reset();
-    }
-
-    template <class T>
-    T& Create()
-    {
-        auto* page = vcl::CreateForm<T>(nullptr);
-        FPage.reset(page);
-        page->show();
-        return *page;
-    }
-    void Click(const char* button) { FPage->findChild<QPushButton*>(button)->click(); }
     const std::string& Extended(int line) const { return SimGraphicsMemory::Line(FMemory->Extended, line); }
 
     // 40 dots wide, 300 rows; row r has dot r % 40 black on a grey ground.
@@ -91,15 +41,6 @@ protected:
         line[static_cast<size_t>(x / 8)] = static_cast<char>(1 << (x % 8));
         return line;
     }
-
-    QTemporaryDir FConfig;
-    std::optional<ScopedEnv> FEnv;
-    RecordingReporter FReporter;
-    std::optional<ScriptedDialogs> FDialogs;
-    com::ClassFactory FPrevious;
-    std::shared_ptr<SimGraphicsMemory> FMemory;
-    QList<int> FStatus;
-    std::unique_ptr<TPage> FPage;
 };
 
 TEST_F(PrintImageSimTest, PictureFiltersLoadersAndPrinting)
