@@ -77,7 +77,7 @@ void SimDriver::Install()
     InstallGraphics(*this);
     InstallDump(*this);
     InstallCommand(*this);
-    InstallFNReceipt(*this);
+    InstallFNReceipt(*this, fn);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -121,6 +121,6 @@ void InstallGraphics(SimDriver& sim);
 void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
-void InstallFNReceipt(SimDriver& sim);
+void InstallFNReceipt(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo

@@ -189,16 +189,6 @@ std::string Barcode(const FNDocument& d)
            "&fp=" + std::to_string(d.FiscalSign) + "&n=" + std::to_string(d.OperationType);
 }
 
-// The key update of the OKP service: FE E1 and the 4-byte access field.
-void AnswerKeyUpdate(PropertyBag& p)
-{
-    const std::string& sent = p.Str(prop::TransferBytes);
-    if (sent.rfind("FE E1", 0) != 0)
-        return;
-    // Six bytes are "FE E1 xx xx xx xx": 17 characters.
-    p.Set(prop::TransferBytes, sent.size() == 17 ? IntToHex(fn::UpdatedKeys, 2) : IntToHex(0xFE, 2));
-}
-
 // The register's receipts (SimReceipt): the first item or the opening gives
 // the receipt's operation, a receipt that opened the session stores the
 // session's report, and a closed receipt is stored with what was paid for
@@ -208,6 +198,7 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
     // Receipt types 0 to 3 (sale, purchase, sale return, purchase return).
     static constexpr int Operations[] = {1, 3, 2, 4};
     const auto begin = [model](SimDriver& s, int type) {
+        RestoreSession(s.Props(), *model);
         StoreSessionOpened(s.Props(), *model);
         if (!model->ReceiptOperation && type >= 0 && type < 4)
             model->ReceiptOperation = Operations[type];
@@ -216,8 +207,10 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
     const std::pair<com::DispId, int> items[] = {
         {method::Sale, 0}, {method::SaleEx, 0}, {method::Buy, 1}, {method::ReturnSale, 2}, {method::ReturnBuy, 3},
     };
-    for (auto [item, type] : items)
-        sim.Extend(item, [begin, type](SimDriver& s) { return begin(s, type); });
+    for (const auto& entry : items) {
+        const int type = entry.second;
+        sim.Extend(entry.first, [begin, type](SimDriver& s) { return begin(s, type); });
+    }
     sim.Extend(method::OpenCheck, [begin](SimDriver& s) { return begin(s, s.Props().Int(prop::CheckType)); });
 
     const com::DispId payments[] = {prop::Summ1,  prop::Summ2,  prop::Summ3,  prop::Summ4,  prop::Summ5,
@@ -229,6 +222,7 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
         Currency paid;
         for (size_t i = 0; i < paymentCount; ++i)
             paid += p.Value(payments[i]).AsCurrency();
+        RestoreSession(p, *model);
         FNDocument& receipt = model->Append(fn::Receipt, p.Int(prop::SessionNumber));
         receipt.OperationType = model->ReceiptOperation.value_or(1);
         receipt.Summ = paid - p.Value(prop::Change).AsCurrency();
@@ -288,6 +282,14 @@ int FNModel::RegistrationCount() const
         if (d.Type == fn::Registration || d.Type == fn::Reregistration)
             ++count;
     return count;
+}
+
+std::optional<std::string> FNCommandAnswer(const std::string& sent)
+{
+    // The key update of the OKP service: FE E1 and the 4-byte access field.
+    if (sent.size() < 2 || static_cast<uint8_t>(sent[0]) != 0xFE || static_cast<uint8_t>(sent[1]) != 0xE1)
+        return std::nullopt;
+    return std::string(1, static_cast<char>(sent.size() == 6 ? fn::UpdatedKeys : 0xFE));
 }
 
 std::string FNTlv(int tag, const std::string& value)
@@ -453,8 +455,14 @@ std::shared_ptr<FNModel> InstallFN(SimDriver& sim)
         s.Props().Set({{prop::DocumentSize, int32_t{unconfirmed > 0 ? 312 : 0}}, {prop::NotificationSize, 0}});
         return code::Ok;
     });
-    sim.Extend(method::ExchangeBytes, [](SimDriver& s) {
-        AnswerKeyUpdate(s.Props());
+    // Every document waits for the OFD's ticket until it has one.
+    sim.Extend(method::FNGetInfoExchangeStatus, [model](SimDriver& s) {
+        PropertyBag& p = s.Props();
+        int count = 0;
+        const FNDocument* first = FirstUnconfirmed(*model, count);
+        p.Set(prop::MessageCount, int32_t{count});
+        if (first)
+            p.Set(prop::DocumentNumber, static_cast<int32_t>(first->Number));
         return code::Ok;
     });
 

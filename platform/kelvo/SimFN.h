@@ -105,6 +105,10 @@ inline constexpr const char* FNSerial = "7380440800012345";
 void SetDocumentOutputs(PropertyBag& p, const FNDocument& document);
 void SetRegistrationOutputs(PropertyBag& p, const FNDocument& document);
 
+// The FN's answer to a raw command the register passes to it (the key
+// update FE E1), none for any other command.
+std::optional<std::string> FNCommandAnswer(const std::string& sent);
+
 // One TLV item: tag and length little-endian, then the value bytes.
 std::string FNTlv(int tag, const std::string& value);
 

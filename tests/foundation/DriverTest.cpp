@@ -126,7 +126,6 @@ int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
     if (method == "FNReadNotificationBlock") return 8;
-    if (method == "FNFindDocument") return 8;   // no document of that number
     // The extended FN close refuses sums beyond the total: the receipt stays
     // open and no other opens.
     if (method == "OpenCheck") return 74;

@@ -94,15 +94,17 @@ TEST_F(SimFN, RegistrationsFollowTheLifePhase)
 
 TEST_F(SimFN, KeyUpdateAnswersItsOwnCommandOnly)
 {
+    Put(p::BinaryConversion, 1);
     Put(p::TransferBytes, std::string("FE E1 01 02 03 04"));
     EXPECT_EQ(Call(m::ExchangeBytes), 0);
     EXPECT_EQ(Str(p::TransferBytes), "02");
     Put(p::TransferBytes, std::string("FE E1 01"));
     EXPECT_EQ(Call(m::ExchangeBytes), 0);
     EXPECT_EQ(Str(p::TransferBytes), "FE");
+    // Another FE command is the register's, which does not know it.
     Put(p::TransferBytes, std::string("FE 04 00 00 00 00"));
-    EXPECT_EQ(Call(m::ExchangeBytes), 0);
-    EXPECT_EQ(Str(p::TransferBytes), "FE 04 00 00 00 00");
+    EXPECT_EQ(Call(m::ExchangeBytes), 55);
+    EXPECT_EQ(Str(p::TransferBytes), "FE 37");
 }
 
 TEST_F(SimFN, AClosedReceiptIsStored)
