@@ -6,6 +6,7 @@
 #include "platform/vcl/Form.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/fmuMain.h"
+#include "testprog/fn/fmuReasonCodes.h"
 #include "testprog/receipts/fmuExPayments.h"
 #include "testprog/receipts/fmuExPayments2.h"
 #include "testprog/frame/untPages.h"
@@ -52,7 +53,7 @@ int main(int argc, char* argv[])
     {
         TDialogs dialogs;
         // The modal dialogs, hidden until a page shows them, in this order:
-        // dialogs.Add(fmReasonCodes = vcl::CreateForm<TfmReasonCodes>());
+        dialogs.Add(fmReasonCodes = vcl::CreateForm<TfmReasonCodes>());
         dialogs.Add(fmExPayments2 = vcl::CreateForm<TfmExPayments2>());
         dialogs.Add(fmExPayments = vcl::CreateForm<TfmExPayments>());
 

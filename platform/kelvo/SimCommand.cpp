@@ -6,13 +6,13 @@
 // blanks, no bytes at all, or more bytes than a frame holds answers
 // BadCommandText and nothing is sent. A command the register knows answers
 // a parameter error unless its parameters have the right length; a code it
-// does not know answers 55.
+// does not know answers 55; the FN answers the commands passed to it.
 //
 // Ping treats URL as data: it checks that it names a host (a name, an IPv4
 // or IPv6 address; an optional scheme, port and path around it) and answers
 // a few milliseconds for it; nothing is resolved, run or sent.
 
-#include "platform/kelvo/SimDriver.h"
+#include "platform/kelvo/SimFN.h"
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/rtl/CodePage.h"
@@ -240,7 +240,11 @@ void InstallCommand(SimDriver& sim)
             return BadCommandText;
         }
         std::string answer;
-        const int code = Exchange(p, *sent, answer);
+        int code = code::Ok;
+        if (std::optional<std::string> fnAnswer = FNCommandAnswer(*sent))
+            answer = std::move(*fnAnswer);
+        else
+            code = Exchange(p, *sent, answer);
         p.Set(prop::TransferBytes, hex ? BytesToHexText(answer) : rtl::BytesToUtf8(rtl::CodePage::Cp1251, answer));
         return code;
     });

@@ -3,7 +3,7 @@
 // receipt database queried by session. Each reading ends with the end code
 // callers wait for (8 no more data, -41 no more documents).
 
-#include "platform/kelvo/SimDriver.h"
+#include "platform/kelvo/SimFN.h"
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/rtl/CodePage.h"
@@ -16,24 +16,13 @@ namespace kelvo {
 
 namespace {
 
-// One TLV item: tag and length little-endian, then the value bytes.
-std::string Tlv(int tag, const std::string& value)
-{
-    std::string item;
-    item += static_cast<char>(tag & 0xFF);
-    item += static_cast<char>((tag >> 8) & 0xFF);
-    item += static_cast<char>(value.size() & 0xFF);
-    item += static_cast<char>((value.size() >> 8) & 0xFF);
-    return item + value;
-}
-
 std::vector<std::string> DocumentBlocks(int documentNumber)
 {
     std::string number;
     for (int i = 0; i < 4; ++i)
         number += static_cast<char>((documentNumber >> (8 * i)) & 0xFF);
-    return {Tlv(1040, number), Tlv(1048, rtl::Utf8ToBytes(rtl::CodePage::Cp1251, "ООО \"Ромашка\"")),
-            Tlv(1020, std::string("\x10\x27\x00\x00", 4))};
+    return {FNTlv(1040, number), FNTlv(1048, rtl::Utf8ToBytes(rtl::CodePage::Cp1251, "ООО \"Ромашка\"")),
+            FNTlv(1020, std::string("\x10\x27\x00\x00", 4))};
 }
 
 struct Documents {

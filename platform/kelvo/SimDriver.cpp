@@ -68,15 +68,16 @@ void SimDriver::Install()
     InstallReceipt(*this);
     // Follows the receipts: after them.
     InstallIBMStatus(*this);
+    const std::shared_ptr<FNModel> fn = InstallFN(*this);
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);
-    InstallRegistration(*this);
-    InstallSession(*this);
+    InstallRegistration(*this, fn);
+    InstallSession(*this, fn);
     InstallGraphics(*this);
     InstallDump(*this);
     InstallCommand(*this);
-    InstallFNReceipt(*this);
+    InstallFNReceipt(*this, fn);
     InstallPayments(*this);
     InstallLogicDevices(*this);
     InstallRemote(*this);

@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ void OpenSessionIfClosed(PropertyBag& p);
 TDateTime RegisterNow();
 void SetRegisterClock(PropertyBag& p);
 
+struct FNModel;
+
 // The parts of the register model; SimDriver installs them in this order.
 void InstallConnection(SimDriver& sim);
 void InstallDevice(SimDriver& sim);
@@ -107,18 +110,20 @@ void InstallFonts(SimDriver& sim);
 int BuiltInFontMetrics(SimDriver& s);
 void InstallReceipt(SimDriver& sim);
 void InstallIBMStatus(SimDriver& sim);
+// The fiscal storage, one model for the parts below that make its documents.
+std::shared_ptr<FNModel> InstallFN(SimDriver& sim);
 void InstallStatusRecord(SimDriver& sim);
 void InstallErrorTexts(SimDriver& sim);
 void InstallExchange(SimDriver& sim);
-void InstallRegistration(SimDriver& sim);
+void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // The session, its reports and registers, the port lock (after the receipts,
 // whose steps it follows).
-void InstallSession(SimDriver& sim);
+void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 void InstallGraphics(SimDriver& sim);
 void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
-void InstallFNReceipt(SimDriver& sim);
+void InstallFNReceipt(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // The payment service behind the payment-link methods.
 void InstallPayments(SimDriver& sim);
 // The logical devices (kept for the process), the print server and the

@@ -1,196 +1,183 @@
 // The simulated fiscal storage's registration: the registration document
-// (begun, its tags, built or cancelled) and the registration the FN keeps,
-// which FNGetFiscalizationResult answers.
+// (begun, its tags, built or cancelled), the registration and
+// re-registration reports it appends to the FN's document store (SimFN.cpp)
+// with the data the caller set, and the results, the report as text and its
+// tags answered from the stored reports.
 //
 // A first registration or one with a new FN (ReportTypeInt 0 or 1) is
 // taken only by an FN that is not fiscal yet, a re-registration (2) only by
-// a fiscal one. Where the FN starts is the configuration value SimFNState:
-// "fiscal" (registered, the default) or "ready" (not registered yet).
+// a fiscal one; none once the fiscal mode is closed.
 
-#include "platform/kelvo/SimDriver.h"
+#include "platform/kelvo/SimFN.h"
 
-#include "platform/com/ComError.h"
 #include "platform/kelvo/ResultCodes.h"
-#include "platform/rtl/Config.h"
-#include "platform/rtl/Text.h"
+#include "platform/rtl/CodePage.h"
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace kelvo {
 
 namespace {
 
-// The FN's answer to a document its state does not allow.
-constexpr int WrongFNState = 0x02;
 constexpr int SessionIsOpen = 0x3C;
 
 constexpr int FirstRegistration = 0;
-// 1 is a registration with a new FN: neither of the two above.
 constexpr int Reregistration = 2;
 
-// FNLifeState: setup done (bit 0), fiscal mode (bit 1).
-constexpr int LifeReady = 1;
-constexpr int LifeFiscal = 3;
-
-struct Registration {
-    std::string INN;
-    std::string RNM;
-    int TaxType = 0;
-    int WorkMode = 0;
-    int Reason = 0;
-    TDateTime Date;
-    TDateTime Time;
-    int Document = 0;
-    uint32_t FiscalSign = 0;
-};
-
-struct FNRegistration {
-    std::optional<Registration> Last;
-    // ReportTypeInt of the open registration document.
-    std::optional<int> OpenType;
-};
-
-bool StartsFiscal()
+bool TakesType(const FNModel& model, int type)
 {
-    const std::string value = rtl::LowerAscii(rtl::TrimBlanks(rtl::ConfigValueDef("SimFNState", "fiscal")));
-    if (value == "fiscal")
-        return true;
-    if (value == "ready")
+    if (model.FiscalModeClosed())
         return false;
-    throw EOleException("Неверное значение SimFNState: \"" + value + "\" (fiscal или ready)");
+    return model.Fiscal() ? type == Reregistration : type != Reregistration;
 }
 
-// The registration the FN of the model was delivered with.
-Registration Delivered()
+int Build(SimDriver& s, FNModel& model, bool reregistration)
 {
-    Registration r;
-    r.INN = "7712345671";
-    r.RNM = "0000000001023456";
-    r.TaxType = 1;
-    r.Date = CalendarDay(2026, 2, 2);
-    r.Time = TDateTime(0.5);
-    r.Document = 1;
-    r.FiscalSign = 1874631952;
-    return r;
-}
-
-// The local date and time of day, to the second.
-std::pair<TDateTime, TDateTime> LocalNow()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&t, &local);
-    const TDateTime day = EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
-    const TDateTime time = EncodeDateTime({1899, 12, 30, local.tm_hour, local.tm_min, local.tm_sec});
-    return {day, time};
-}
-
-// A fiscal sign that looks like one and differs from document to document.
-uint32_t SignOf(int document, const std::string& inn)
-{
-    uint32_t h = 2166136261u;
-    for (unsigned char c : std::to_string(document) + inn)
-        h = (h ^ c) * 16777619u;
-    return h;
-}
-
-bool TakesType(const FNRegistration& fn, int type)
-{
-    return fn.Last ? type == Reregistration : type != Reregistration;
-}
-
-int Build(SimDriver& s, FNRegistration& fn, bool reregistration)
-{
-    if (!fn.OpenType)
-        return WrongFNState;
-    const int type = *fn.OpenType;
+    if (!model.OpenRegistration)
+        return fn::WrongState;
+    const int type = *model.OpenRegistration;
     // The registration report serves a first registration and a new FN,
     // the re-registration report a new FN (cash cores) and changed data.
     if (reregistration ? type == FirstRegistration : type == Reregistration)
-        return WrongFNState;
+        return fn::WrongState;
     PropertyBag& p = s.Props();
     if (p.Str(prop::INN).empty() || p.Str(prop::KKTRegistrationNumber).empty())
         return code::InvalidParameter;
-    Registration r;
-    r.INN = p.Str(prop::INN);
-    r.RNM = p.Str(prop::KKTRegistrationNumber);
-    r.TaxType = p.Int(prop::TaxType);
-    r.WorkMode = p.Int(prop::WorkMode);
-    r.Reason = type == FirstRegistration ? 0 : p.Int(prop::RegistrationReasonCode);
-    std::tie(r.Date, r.Time) = LocalNow();
-    r.Document = p.Int(prop::OpenDocumentNumber) + 1;
-    r.FiscalSign = SignOf(r.Document, r.INN);
-    fn.Last = r;
-    fn.OpenType.reset();
-    p.Set({
-        {prop::OpenDocumentNumber, int32_t{r.Document}},
-        {prop::FNLifeState, LifeFiscal},
-        {prop::DocumentNumber, int32_t{r.Document}},
-        {prop::FiscalSign, static_cast<int32_t>(r.FiscalSign)},
-    });
+    FNDocument& report = model.Append(reregistration ? fn::Reregistration : fn::Registration, 0);
+    report.Registration = {.INN = p.Str(prop::INN),
+                           .INNOFD = p.Str(prop::INNOFD),
+                           .KKTRegistrationNumber = p.Str(prop::KKTRegistrationNumber),
+                           .TaxType = p.Int(prop::TaxType),
+                           .WorkMode = p.Int(prop::WorkMode),
+                           .WorkModeEx = p.Int(prop::WorkModeEx),
+                           .ReasonCode = type == FirstRegistration ? 0 : p.Int(prop::RegistrationReasonCode),
+                           .ReasonCodeEx = static_cast<uint32_t>(p.Int(prop::RegistrationReasonCodeEx))};
+    model.OpenRegistration.reset();
+    SetLifeState(p, model, model.LifeState | fn::Configured | fn::FiscalOpen);
+    // The register counts the report among its own documents as well.
+    p.Set({{prop::OpenDocumentNumber, int32_t{p.Int(prop::OpenDocumentNumber) + 1}},
+           {prop::DocumentNumber, static_cast<int32_t>(report.Number)},
+           {prop::FiscalSign, static_cast<int32_t>(report.FiscalSign)}});
     return code::Ok;
+}
+
+std::string Le32(uint32_t value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// The report's tags as the storage keeps them: the tag's bytes, or empty
+// when the report has no such tag.
+std::string TagValue(const FNDocument& d, int tag)
+{
+    const FNRegistrationData& r = d.Registration;
+    switch (tag) {
+    case 1018: return rtl::Utf8ToBytes(rtl::CodePage::Cp1251, r.INN);
+    case 1017: return rtl::Utf8ToBytes(rtl::CodePage::Cp1251, r.INNOFD);
+    case 1037: return rtl::Utf8ToBytes(rtl::CodePage::Cp1251, r.KKTRegistrationNumber);
+    case 1041: return FNSerial;
+    case 1040: return Le32(d.Number);
+    case 1062: return std::string(1, static_cast<char>(r.TaxType & 0xFF));
+    case 1101: return d.Type == fn::Reregistration ? std::string(1, static_cast<char>(r.ReasonCode)) : std::string();
+    case 1205: return d.Type == fn::Reregistration ? Le32(r.ReasonCodeEx) : std::string();
+    default: return std::string();
+    }
+}
+
+// The report as the register prints it; with tag numbers when asked.
+std::string ReportText(const FNDocument& d, bool showTags)
+{
+    const FNRegistrationData& r = d.Registration;
+    std::string text = d.Type == fn::Registration ? "ОТЧЕТ О РЕГИСТРАЦИИ" : "ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ";
+    const auto line = [&text, showTags](int tag, const std::string& name, const std::string& value) {
+        text += "\r\n";
+        if (showTags)
+            text += "[" + std::to_string(tag) + "] ";
+        text += name + ": " + value;
+    };
+    line(1018, "ИНН", r.INN);
+    line(1037, "РН ККТ", r.KKTRegistrationNumber);
+    line(1017, "ИНН ОФД", r.INNOFD);
+    line(1062, "СНО", std::to_string(r.TaxType));
+    if (d.Type == fn::Reregistration) {
+        line(1101, "КОД ПРИЧИНЫ ПЕРЕРЕГ.", std::to_string(r.ReasonCode));
+        line(1205, "КОДЫ ПРИЧИН ИЗМ. СВЕД.", std::to_string(r.ReasonCodeEx));
+    }
+    line(1041, "ФН", FNSerial);
+    line(1040, "ФД", std::to_string(d.Number));
+    line(1077, "ФП", std::to_string(d.FiscalSign));
+    return text;
+}
+
+const FNDocument* NumberedRegistration(const FNModel& model, const PropertyBag& p)
+{
+    return model.Registration(p.Int(prop::RegistrationNumber));
 }
 
 } // namespace
 
-void InstallRegistration(SimDriver& sim)
+void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& model)
 {
-    auto fn = std::make_shared<FNRegistration>();
-    PropertyBag& p = sim.Props();
-    if (StartsFiscal()) {
-        fn->Last = Delivered();
-        p.Set(prop::FNLifeState, LifeFiscal);
-    } else {
-        p.Set({{prop::FNLifeState, LifeReady}, {prop::OpenDocumentNumber, 0}});
-    }
-
-    sim.Handle(method::FNBeginRegistrationReport, [fn](SimDriver& s) {
-        PropertyBag& q = s.Props();
-        const int type = q.Int(prop::ReportTypeInt);
+    sim.Handle(method::FNBeginRegistrationReport, [model](SimDriver& s) {
+        PropertyBag& p = s.Props();
+        const int type = p.Int(prop::ReportTypeInt);
         if (type < FirstRegistration || type > Reregistration)
             return code::InvalidParameter;
-        if (q.Int(prop::FNSessionState) != 0)
+        if (p.Int(prop::FNSessionState) != 0)
             return SessionIsOpen;
-        if (fn->OpenType || !TakesType(*fn, type))
-            return WrongFNState;
-        fn->OpenType = type;
+        if (model->OpenRegistration || !TakesType(*model, type))
+            return fn::WrongState;
+        model->OpenRegistration = type;
         return code::Ok;
     });
-    sim.Handle(method::FNSendTag, [fn](SimDriver& s) {
+    sim.Handle(method::FNSendTag, [model](SimDriver& s) {
         // Tags belong to an open document: the registration or a receipt.
-        return fn->OpenType || s.Props().Int(prop::ECRMode) == mode::DocumentOpen ? code::Ok : WrongFNState;
+        return model->OpenRegistration || s.Props().Int(prop::ECRMode) == mode::DocumentOpen ? code::Ok
+                                                                                              : fn::WrongState;
     });
-    sim.Handle(method::FNBuildRegistrationReport, [fn](SimDriver& s) { return Build(s, *fn, false); });
-    sim.Handle(method::FNBuildReregistrationReport, [fn](SimDriver& s) { return Build(s, *fn, true); });
-    sim.Handle(method::FNCancelDocument, [fn](SimDriver&) {
-        fn->OpenType.reset();
+    sim.Handle(method::FNBuildRegistrationReport, [model](SimDriver& s) { return Build(s, *model, false); });
+    sim.Handle(method::FNBuildReregistrationReport, [model](SimDriver& s) { return Build(s, *model, true); });
+    sim.Handle(method::FNCancelDocument, [model](SimDriver&) {
+        model->OpenRegistration.reset();
         return code::Ok;
     });
-    sim.Handle(method::FNGetFiscalizationResult, [fn](SimDriver& s) {
-        if (!fn->Last)
-            return WrongFNState;
-        const Registration& r = *fn->Last;
-        s.Props().Set({
-            {prop::Date, r.Date},
-            {prop::Time, r.Time},
-            {prop::INN, r.INN},
-            {prop::KKTRegistrationNumber, r.RNM},
-            {prop::TaxType, int32_t{r.TaxType}},
-            {prop::WorkMode, int32_t{r.WorkMode}},
-            {prop::RegistrationReasonCode, int32_t{r.Reason}},
-            {prop::DocumentNumber, int32_t{r.Document}},
-            {prop::FiscalSign, static_cast<int32_t>(r.FiscalSign)},
-            {prop::FiscalSignAsString, std::to_string(r.FiscalSign)},
-        });
+    // Before any registration the FN is in the wrong state for a result; a
+    // number it does not hold is no data.
+    sim.Handle(method::FNGetFiscalizationResult, [model](SimDriver& s) {
+        const FNDocument* d = model->LastRegistration();
+        if (!d)
+            return fn::WrongState;
+        SetRegistrationOutputs(s.Props(), *d);
         return code::Ok;
     });
-    // The storage's last document is the last one the register made.
-    sim.Extend(method::FNGetStatus, [](SimDriver& s) {
-        s.Props().Set(prop::DocumentNumber, int32_t{s.Props().Int(prop::OpenDocumentNumber)});
+    sim.Handle(method::FNGetFiscalizationResultByNumber, [model](SimDriver& s) {
+        const FNDocument* d = NumberedRegistration(*model, s.Props());
+        if (!d)
+            return fn::NoData;
+        SetRegistrationOutputs(s.Props(), *d);
+        return code::Ok;
+    });
+    sim.Handle(method::FNGetDocumentAsString, [model](SimDriver& s) {
+        PropertyBag& p = s.Props();
+        const FNDocument* d = NumberedRegistration(*model, p);
+        if (!d || p.Int(prop::RequestDocumentType) != 1)
+            return fn::NoData;
+        p.Set(prop::StringForPrinting, ReportText(*d, p.Bool(prop::ShowTagNumber)));
+        return code::Ok;
+    });
+    sim.Handle(method::FNRequestRegistrationTLV, [model](SimDriver& s) {
+        PropertyBag& p = s.Props();
+        const FNDocument* d = NumberedRegistration(*model, p);
+        const int tag = p.Int(prop::TagNumber);
+        const std::string value = d ? TagValue(*d, tag) : std::string();
+        if (value.empty())
+            return fn::NoData;
+        p.Set(prop::TLVData, rtl::BytesToUtf8(rtl::CodePage::Cp1251, FNTlv(tag, value)));
         return code::Ok;
     });
 }

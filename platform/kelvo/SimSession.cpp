@@ -1,18 +1,19 @@
 // The simulated register's session: opened by OpenSession or by the first
 // receipt, it stays open until a Z report closes it. The receipts' amounts
 // are followed into the session's totals; the reports print their text
-// into the print record; the FN's calculation-state report counts the
-// documents not yet confirmed. The model identifier and the key-update
+// into the print record. The session's opening and closing reports and the
+// calculation-state report are the FN's documents (SimFN's store), which
+// also counts the documents not yet confirmed. The model identifier and the key-update
 // answers can be set by configuration, to try the pages that depend on them.
 
 #include "platform/kelvo/SimSession.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimFN.h"
 #include "platform/rtl/Config.h"
 
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <optional>
 
 namespace kelvo {
@@ -39,15 +40,6 @@ Currency Amount(const PropertyBag& p, com::DispId id)
     return Kopecks(p.Value(id).AsCurrency().ToDouble());
 }
 
-TDateTime Now()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return EncodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                           local.tm_sec, 0});
-}
-
 std::optional<int> ConfigInt(std::string_view name)
 {
     const std::optional<std::string> text = rtl::ConfigValue(name);
@@ -72,13 +64,11 @@ bool SessionIsOpen(const PropertyBag& p)
     return m == mode::SessionOpen || m == mode::SessionOver24h || m == mode::DocumentOpen;
 }
 
-// Every document the register makes: its number, and one more for the OFD.
+// Every document the register makes.
 void NewDocument(PropertyBag& p, SimSessionModel& m)
 {
     p.Set(prop::OpenDocumentNumber, int32_t{p.Int(prop::OpenDocumentNumber) + 1});
     ++m.DocumentsTotal;
-    if (m.Unconfirmed++ == 0)
-        m.FirstUnconfirmed = Now();
 }
 
 int Department(const PropertyBag& p)
@@ -139,13 +129,12 @@ void CloseReceipt(SimDriver& s, SimSessionModel& m)
     ++m.ReceiptsTotal;
     // The receipt's document number was given when it opened.
     ++m.DocumentsTotal;
-    if (m.Unconfirmed++ == 0)
-        m.FirstUnconfirmed = Now();
 }
 
-int ZReport(SimDriver& s, SimSessionModel& m, bool intoBuffer)
+int ZReport(SimDriver& s, SimSessionModel& m, FNModel& fn, bool intoBuffer)
 {
     PropertyBag& p = s.Props();
+    RestoreSession(p, fn);
     if (ReceiptIsOpen(p))
         return code::ReceiptOpen;
     if (intoBuffer && !m.ZBuffer.empty())
@@ -158,6 +147,7 @@ int ZReport(SimDriver& s, SimSessionModel& m, bool intoBuffer)
     m.Session = SessionTotals{};
     ++m.ZReports;
     NewDocument(p, m);
+    StoreSessionClosed(p, fn);
     SetMode(p, mode::SessionClosed);
     p.Set(prop::FNSessionState, int32_t{0});
     return code::Ok;
@@ -175,28 +165,25 @@ SimDriver::Handler PrintingReport(const SessionModel& model,
     };
 }
 
-// A fiscal sign is a 32-bit value; most have the top bit set.
-int32_t FiscalSignOf(int documentNumber)
+void InstallSessionReports(SimDriver& sim, const SessionModel& model, const std::shared_ptr<FNModel>& fn)
 {
-    const uint32_t sign = 2'900'000'000u + static_cast<uint32_t>(documentNumber) * 7919u % 1'000'000'000u;
-    return static_cast<int32_t>(sign);
-}
-
-void InstallSessionReports(SimDriver& sim, const SessionModel& model)
-{
-    sim.Handle(method::OpenSession, [model](SimDriver& s) {
+    sim.Handle(method::OpenSession, [model, fn](SimDriver& s) {
         PropertyBag& p = s.Props();
+        RestoreSession(p, *fn);
         if (ReceiptIsOpen(p))
             return code::ReceiptOpen;
         if (SessionIsOpen(p))
             return SessionAlreadyOpen;
         OpenSessionIfClosed(p);
         NewDocument(p, *model);
+        StoreSessionOpened(p, *fn);
+        // Opening a session updates the OKP keys.
+        p.Set({{prop::UpdateKeysResultCode, 0}, {prop::UpdateKeysStatus, int32_t{fn::UpdatedKeys << 2}}});
         Print(*model, SessionOpenText(p));
         return code::Ok;
     });
-    sim.Handle(method::PrintReportWithCleaning, [model](SimDriver& s) { return ZReport(s, *model, false); });
-    sim.Handle(method::PrintZReportInBuffer, [model](SimDriver& s) { return ZReport(s, *model, true); });
+    sim.Handle(method::PrintReportWithCleaning, [model, fn](SimDriver& s) { return ZReport(s, *model, *fn, false); });
+    sim.Handle(method::PrintZReportInBuffer, [model, fn](SimDriver& s) { return ZReport(s, *model, *fn, true); });
     sim.Handle(method::PrintZReportFromBuffer, [model](SimDriver& s) {
         if (ReceiptIsOpen(s.Props()))
             return code::ReceiptOpen;
@@ -222,25 +209,23 @@ void InstallSessionReports(SimDriver& sim, const SessionModel& model)
                    return WareReportText(m);
                }));
 
-    sim.Handle(method::FNBuildCalculationStateReport, [model](SimDriver& s) {
+    sim.Handle(method::FNBuildCalculationStateReport, [model, fn](SimDriver& s) {
         PropertyBag& p = s.Props();
         if (ReceiptIsOpen(p))
             return code::ReceiptOpen;
-        SimSessionModel& m = *model;
-        const int count = m.Unconfirmed;
-        const TDateTime first = m.FirstUnconfirmed;
-        NewDocument(p, m);
-        const int number = p.Int(prop::OpenDocumentNumber);
-        const double day = std::floor(first.Value);
+        NewDocument(p, *model);
+        const FNDocument& report = StoreCalculationReport(*fn);
+        const double day = std::floor(report.FirstUnconfirmed.Value);
         p.Set({
-            {prop::DocumentNumber, int32_t{number}},
-            {prop::FiscalSign, FiscalSignOf(number)},
-            {prop::DocumentCount, int32_t{count}},
+            {prop::DocumentNumber, static_cast<int32_t>(report.Number)},
+            {prop::FiscalSign, static_cast<int32_t>(report.FiscalSign)},
+            {prop::DocumentCount, int32_t{report.UnconfirmedCount}},
             {prop::Date, TDateTime(day)},
-            {prop::Time, TDateTime(first.Value - day)},
+            {prop::Time, TDateTime(report.FirstUnconfirmed.Value - day)},
         });
-        Print(m, {"ОТЧЁТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЁТОВ", "НЕПОДТВЕРЖДЁННЫХ ДОКУМЕНТОВ: " + std::to_string(count),
-                  "ФД: " + std::to_string(number)});
+        Print(*model, {"ОТЧЁТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЁТОВ",
+                       "НЕПОДТВЕРЖДЁННЫХ ДОКУМЕНТОВ: " + std::to_string(report.UnconfirmedCount),
+                       "ФД: " + std::to_string(report.Number)});
         return code::Ok;
     });
     // The register's registers already follow the FN's counters.
@@ -378,13 +363,10 @@ void Print(SimSessionModel& m, const std::vector<std::string>& lines)
     m.PrintRecord.insert(m.PrintRecord.end(), lines.begin(), lines.end());
 }
 
-void InstallSession(SimDriver& sim)
+void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
 {
     auto model = std::make_shared<SimSessionModel>();
-    // Two documents of the day before wait for the OFD's confirmation.
-    model->Unconfirmed = 2;
-    model->FirstUnconfirmed = TDateTime(Now().Value - 1);
-    InstallSessionReports(sim, model);
+    InstallSessionReports(sim, model, fn);
     FollowReceipts(sim, model);
     InstallTotalizers(sim, model);
     InstallPortLock(sim);

@@ -60,9 +60,6 @@ struct SimSessionModel {
     int ReceiptsTotal = 65530;
     int ZReports = 41;
     Currency Cash = Currency::FromCount(int64_t{10000} * Currency::Scale);
-    // Documents the FN has not yet had confirmed by the OFD.
-    int Unconfirmed = 0;
-    TDateTime FirstUnconfirmed{};
     // Every line the reports printed, oldest first.
     std::vector<std::string> PrintRecord;
     // A Z report taken into the buffer and not yet printed.

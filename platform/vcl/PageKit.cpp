@@ -1,5 +1,7 @@
 #include "platform/vcl/PageKit.h"
 
+#include "platform/vcl/Structural.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -17,7 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVariant>
 
 #include <algorithm>
@@ -304,6 +308,47 @@ QLabel* TFieldColumns::AddBelow(const QString& Caption, QWidget* Field, const ch
 void TFieldColumns::Finish()
 {
     FGrid->setRowStretch(NextRow(), 1);
+}
+
+TVerticalScrollBox::TVerticalScrollBox(QWidget* Parent) : QScrollArea(Parent)
+{
+    SetStructural(this);
+    // The controls inside are the tab stops, not the box.
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(true);
+    setWidget(new TStructuralWidget);
+    // The page shows through, as if the controls stood on it.
+    viewport()->setAutoFillBackground(false);
+    widget()->setAutoFillBackground(false);
+    // A change of the content's size reaches the page's layout.
+    widget()->installEventFilter(this);
+}
+
+int TVerticalScrollBox::ContentWidth(int Width) const
+{
+    return Width + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+}
+
+QSize TVerticalScrollBox::minimumSizeHint() const
+{
+    return {ContentWidth(widget()->minimumSizeHint().width()), QScrollArea::minimumSizeHint().height()};
+}
+
+// Tall enough for the whole content: the box scrolls only when its page
+// has no room for it.
+QSize TVerticalScrollBox::sizeHint() const
+{
+    const QSize content = widget()->sizeHint();
+    return {ContentWidth(content.width()), content.height() + 2 * frameWidth()};
+}
+
+bool TVerticalScrollBox::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == widget() && Event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(Watched, Event);
 }
 
 void FillCodes(QComboBox* Combo, std::initializer_list<TCodeItem> Items)

@@ -25,6 +25,7 @@
 #include "platform/vcl/Guard.h"
 
 #include <QPushButton>
+#include <QScrollArea>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -150,6 +151,28 @@ private:
     int NextRow() const;
     QGridLayout* FGrid;
     std::vector<int> FRows;
+};
+
+// A page body that scrolls up and down but never sideways: the box is as
+// wide as its content needs, with room for its scroll bar, and asks for
+// the content's whole height, scrolling only when it gets less. Make the
+// controls on Content() and give Content() its layout; place the box in
+// the page's layout. Tab scrolls the control it reaches into view. The
+// box and its content are structural: the controls' value names are as
+// if they stood on the box's parent.
+class TVerticalScrollBox : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit TVerticalScrollBox(QWidget* Parent);
+    QWidget* Content() const { return widget(); }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    int ContentWidth(int Width) const;
 };
 
 // Items that carry the code the driver receives.

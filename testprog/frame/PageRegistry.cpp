@@ -14,7 +14,9 @@
 #include "testprog/service/fmuFullStatus.h"
 // 02 ФН сервис
 // TfmFN
+#include "testprog/fn/fmuFN.h"
 // TfmFNFiscalization
+#include "testprog/fn/fmuFNFiscalization.h"
 // TfmFNData
 // TfmFNOFD
 // TfmFNArchive
@@ -156,7 +158,9 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("ФН сервис"), true, {
             // TfmFN "Состояние ФН"
+            PageClass<TfmFN>,
             // TfmFNFiscalization "Фискализация ФН"
+            PageClass<TfmFNFiscalization>,
             // TfmFNData "Данные"
             // TfmFNOFD "ОФД"
             // TfmFNArchive "Архив ФН"

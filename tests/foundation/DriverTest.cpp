@@ -126,13 +126,16 @@ int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
     if (method == "FNReadNotificationBlock") return 8;
-    if (method == "FNFindDocument") return 8;   // no document of that number
     // The ware base holds no ware of the walk's code (it is written after).
     for (std::string_view ware : {"GetWareBaseCashRegs", "ReadWare", "RemoveWare"})
         if (method == ware) return 8;
     // The extended FN close refuses sums beyond the total: the receipt stays
     // open and no other opens.
     if (method == "OpenCheck") return 74;
+    // The storage's answers in that state: a session is open (2), the
+    // document or tag asked for is not stored (8).
+    if (method == "FNBeginCloseFiscalMode" || method == "FNCloseFiscalMode") return 2;
+    if (method == "FNReadFiscalBarcode" || method == "FNRequestRegistrationTLV") return 8;
     // Receipt steps the register cannot take in this order: no receipt is
     // open (115), one of another type is (74), nothing to take back (140, 141).
     for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",

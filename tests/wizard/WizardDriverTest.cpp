@@ -553,7 +553,7 @@ TEST_F(WizardDriverOnSimulator, AReregistrationIsReadBack)
     EXPECT_EQ(WizardDriver->TaxType(), 2);
     EXPECT_EQ(WizardDriver->WorkMode(), 1);
     EXPECT_EQ(WizardDriver->RegistrationReasonCode(), 4);
-    EXPECT_EQ(WizardDriver->DocumentNumber(), 1208); // the register's next document
+    EXPECT_EQ(WizardDriver->DocumentNumber(), 13); // the FN's next document
     EXPECT_FALSE(WizardDriver->FiscalSignAsString().isEmpty());
     EXPECT_EQ(WizardDriver->Timeout(), 10000);
 

@@ -182,9 +182,15 @@ TEST_F(SimRegistrationTest, FiscalizationResultReportsTheLastRegistration)
 TEST_F(SimRegistrationTest, TheDeliveredRegistrationAndABadFNState)
 {
     Start("fiscal");
-    ASSERT_EQ(Call(method::FNGetFiscalizationResult), 0);
+    // Registered as document 1, re-registered as document 7 since.
+    Put(prop::RegistrationNumber, int32_t{1});
+    ASSERT_EQ(Call(method::FNGetFiscalizationResultByNumber), 0);
     EXPECT_EQ(P().Int(prop::DocumentNumber), 1);
     EXPECT_EQ(P().Str(prop::FiscalSignAsString), "1874631952");
+    EXPECT_EQ(P().Str(prop::INN), "7712345671");
+    ASSERT_EQ(Call(method::FNGetFiscalizationResult), 0);
+    EXPECT_EQ(P().Int(prop::DocumentNumber), 7);
+    EXPECT_EQ(P().Int(prop::RegistrationReasonCode), 4);
     EXPECT_EQ(P().Str(prop::INN), "7712345671");
 
     ScopedEnv env("KELVO_SIMFNSTATE", "closed");

@@ -18,9 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <climits>
 #include <memory>
@@ -262,6 +264,39 @@ TEST_F(PageKitTest, NeverStoredAndSecretControlsStayOutOfTheStore)
     EXPECT_EQ(page->findChild<QLineEdit*>("edtInside")->text(), "inside");
     EXPECT_TRUE(page->findChild<QCheckBox*>("chkConnected")->isChecked());
     EXPECT_EQ(page->findChild<QSpinBox*>("seSkipped")->value(), 3);
+}
+
+TEST_F(PageKitTest, VerticalScrollBoxIsAsWideAsItsContentAndAddsNoName)
+{
+    auto* box = new vcl::TVerticalScrollBox(page.get());
+    QCheckBox* wide = vcl::NewCheck(box->Content(), "chkWide", QString(40, QLatin1Char('W')), {.Checked = true});
+    auto* rows = new QVBoxLayout(box->Content());
+    rows->addWidget(wide);
+    for (int i = 0; i < 30; ++i)
+        rows->addWidget(new QLabel(QStringLiteral("row"), box->Content()));
+    auto* layout = new QVBoxLayout(page.get());
+    layout->addWidget(box);
+    page->resize(100, 120);
+    page->show();
+    QApplication::processEvents();
+
+    EXPECT_EQ(box->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // The page cannot be narrower than the content and its scroll bar; it
+    // can be lower than the content, which then scrolls.
+    EXPECT_GT(box->minimumSizeHint().width(), wide->sizeHint().width());
+    EXPECT_GE(page->width(), box->minimumSizeHint().width());
+    EXPECT_GE(wide->width(), wide->sizeHint().width());
+    EXPECT_LE(wide->mapTo(box, QPoint(wide->width(), 0)).x(), box->viewport()->width());
+    EXPECT_LT(box->height(), box->Content()->height());
+    EXPECT_GT(box->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(box->sizeHint().height(), box->Content()->sizeHint().height());
+
+    QTemporaryDir root;
+    vcl::TRegistry reg(root.path());
+    ASSERT_TRUE(reg.OpenKey("\\Key", true));
+    SaveControlParams("fm", page.get(), reg);
+    EXPECT_EQ(reg.GetValueNames(), QStringList({"fm.chkWide"}));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/fmuMain.h"
 #include "testprog/frame/untParams.h"
+#include "testprog/fn/fmuReasonCodes.h"
 #include "testprog/receipts/fmuExPayments.h"
 #include "testprog/receipts/fmuExPayments2.h"
 #include "tests/support/RecordingReporter.h"
@@ -25,7 +26,7 @@
 namespace {
 
 // The pages these lists pin; any other page is left out of both.
-const QStringList PinnedPages = {"fmConnection", "fmDeviceStatus", "fmReceipt", "fmRNM"};
+const QStringList PinnedPages = {"fmConnection", "fmDeviceStatus", "fmFN", "fmFNFiscalization", "fmReceipt", "fmRNM"};
 
 bool IsPinned(const QString& name)
 {
@@ -80,6 +81,30 @@ const QStringList StoredValues = {
     "dword MPWidth",
     "dword PageIndex",
     "dword TabIndex",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.cbINNType",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.cbReasonCode",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.cbReportType",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbAutomatic",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbBSO",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbCatering",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbESHN",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbEncryption",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbExcisable",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbGambling",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbInsurance",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbInternet",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbLottery",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbMarking",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbOSN",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbOffline",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbPSN",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbPawnshop",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbPrinterInMachine",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbService",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbUSN",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbUSNMinus",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbVendingMachine",
+    "dword fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.chbWholesale",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.grpParams.cbBaudRate",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.grpParams.cbCOMNumber",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_10.PageControl..fmConnection.grpParams.cbPortNumber",
@@ -97,6 +122,29 @@ const QStringList StoredValues = {
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.seDepartment",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.seExciseCode",
     "dword fmMain.pnlMain.pnlSite.fmTabbedPage_3.PageControl..fmReceipt.seNumber",
+    "dword fmReasonCodes.ScrollBox.chbReason1",
+    "dword fmReasonCodes.ScrollBox.chbReason10",
+    "dword fmReasonCodes.ScrollBox.chbReason11",
+    "dword fmReasonCodes.ScrollBox.chbReason12",
+    "dword fmReasonCodes.ScrollBox.chbReason13",
+    "dword fmReasonCodes.ScrollBox.chbReason14",
+    "dword fmReasonCodes.ScrollBox.chbReason15",
+    "dword fmReasonCodes.ScrollBox.chbReason16",
+    "dword fmReasonCodes.ScrollBox.chbReason17",
+    "dword fmReasonCodes.ScrollBox.chbReason18",
+    "dword fmReasonCodes.ScrollBox.chbReason19",
+    "dword fmReasonCodes.ScrollBox.chbReason2",
+    "dword fmReasonCodes.ScrollBox.chbReason20",
+    "dword fmReasonCodes.ScrollBox.chbReason21",
+    "dword fmReasonCodes.ScrollBox.chbReason22",
+    "dword fmReasonCodes.ScrollBox.chbReason3",
+    "dword fmReasonCodes.ScrollBox.chbReason32",
+    "dword fmReasonCodes.ScrollBox.chbReason4",
+    "dword fmReasonCodes.ScrollBox.chbReason5",
+    "dword fmReasonCodes.ScrollBox.chbReason6",
+    "dword fmReasonCodes.ScrollBox.chbReason7",
+    "dword fmReasonCodes.ScrollBox.chbReason8",
+    "dword fmReasonCodes.ScrollBox.chbReason9",
     "sz fmExPayments.edtSumm10",
     "sz fmExPayments.edtSumm11",
     "sz fmExPayments.edtSumm12",
@@ -120,6 +168,14 @@ const QStringList StoredValues = {
     "sz fmExPayments2.edtSumm7",
     "sz fmExPayments2.edtSumm8",
     "sz fmExPayments2.edtSumm9",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFN.edtDocumentNumber",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFN.edtRequestType",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.edtINN",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.edtKKTRegistrationNumber",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.edtMachineNumber",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.edtReasonCodeEx",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.edtRegistrationNumber",
+    "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFNFiscalization.edtTagNumber",
     "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtINN",
     "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtKKTNumber",
     "sz fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmRNM.edtSerialNumber",
@@ -142,6 +198,8 @@ const QStringList StoredValues = {
 
 const QStringList TabOrders = {
     "fmDeviceStatus: Memo btnEcrStatus btnShortEcrStatus btnDeviceMetrics btnResetPrinter btnGetModelParams btnDriverVersion btnTables btnErrorList btnSerial",
+    "fmFN: Memo edtRequestType edtDocumentNumber btnFNGetStatus btnFNGetSerial btnFNGetExpirationTime btnFNGetVersion btnFNResetState btnFNCancelDocument btnFNFindDocument btnOpenSession btnFNBeginOpenSession btnFNBeginCloseSession btnCloseSession btnFNGetCurrentSessionParams btnFNCloseFiscalMode btnFNBeginCloseFiscalMode btnFNBeginCalculationStateReport btnFNBuildCalculationStateReport btnFNCountersSync btnFNGetFreeMemoryResource btnFNReadFiscalBarcode btnUpdateKeys btnFNGetImplementation btnFNGetDocumentSize btnFNGetOSUSupportStatus btnSave",
+    "fmFNFiscalization: edtINN cbINNType edtKKTRegistrationNumber edtTaxType edtWorkMode edtWorkModeEx edtMachineNumber cbReportType cbReasonCode edtReasonCodeEx btnReasonCodes edtRegistrationNumber edtTagNumber chbOSN chbUSN chbUSNMinus chbESHN chbPSN chbEncryption chbOffline chbAutomatic chbService chbBSO chbInternet chbCatering chbWholesale chbExcisable chbGambling chbLottery chbPrinterInMachine chbMarking chbPawnshop chbInsurance chbVendingMachine btnBeginRegistrationReport btnBuildRegistrationReport btnBuildReregistrationReport btnGetFiscalizationResult btnGetFiscalizationResultByNumber btnGetDocumentAsString btnRequestRegistrationTLV Memo",
     "fmRNM: edtINN edtSerialNumber btnReadSerialNumber edtKKTNumber edtRNM btnGenerateRNM",
     "fmReceipt: edtQuantity edtPrice edtName seDepartment cbTax1 cbTax2 cbTax3 cbTax4 cbUseWareCode edtWareCode cbCheckType cbNumber seNumber edtSumm1 edtSumm2 edtSumm3 edtSumm4 edtDiscountOnCheck edtDiscountValue edtChargeValue edtCheckSubTotal edtChange edtKPKStr cbOperationType seExciseCode edtBarcode edtStringForPrint btnSale btnBuy btnReturnSale btnReturnBuy btnStorno btnSaleEx btnCharge btnStornoCharge btnDiscount btnStornoDiscount btnCheckSubTotal btnCashIncome btnCashOutcome btnOpenCheck btnCloseCheck btnCloseCheckWithKPK btnCloseCheckEx btnCloseCheckBel btnExPayments btnCancelCheck btnSysAdminCancelCheck btnRepeatDocument btnContinuePrint btnBeep btnExcisableOperation",
     "fmConnection: cbCOMNumber cbBaudRate seTimeout cbPortNumber seTCPPortCode edtTCPPortReal chkConnected seConnectionTimeout btnConnect btnDisconnect btnGetExchangeParam btnSetExchangeParam btnWaitConnection btnWaitForPrinting btnWaitForCheckClose",
@@ -151,6 +209,7 @@ TEST_F(PageShapeTest, StoredValueNamesStay)
 {
     {
         std::unique_ptr<TfmMain> fm(vcl::CreateForm<TfmMain>());
+        std::unique_ptr<TfmReasonCodes> reasons(vcl::CreateForm<TfmReasonCodes>());
         std::unique_ptr<TfmExPayments2> ex2(vcl::CreateForm<TfmExPayments2>());
         std::unique_ptr<TfmExPayments> ex(vcl::CreateForm<TfmExPayments>());
     }

@@ -76,6 +76,8 @@ TEST_F(TestMultiReceiptSimTest, TwoDaysOfThreeReceiptsWithTheZReport)
     const int firstDocument = d.DocumentNumber();
     ASSERT_EQ(d.GetECRStatus(), 0);
     const int firstSession = d.SessionNumber();
+    ASSERT_EQ(d.FNGetInfoExchangeStatus(), 0);
+    const int unsent = d.MessageCount();
 
     FPage->seReceiptCount->setValue(3);
     FPage->seOperationCount->setValue(2);
@@ -98,23 +100,23 @@ TEST_F(TestMultiReceiptSimTest, TwoDaysOfThreeReceiptsWithTheZReport)
     ASSERT_EQ(d.GetECRStatus(), 0);
     EXPECT_EQ(d.SessionNumber(), firstSession + 2);
     ASSERT_EQ(d.FNGetStatus(), 0);
-    // Three receipts and a Z report a day.
-    EXPECT_EQ(d.DocumentNumber(), firstDocument + 8);
+    // The session's opening, three receipts and the Z report a day.
+    EXPECT_EQ(d.DocumentNumber(), firstDocument + 10);
     for (int day = 0; day < 2; ++day)
-        for (int receipt = 1; receipt <= 4; ++receipt) {
-            d.setDocumentNumber(firstDocument + day * 4 + receipt);
+        for (int receipt = 0; receipt <= 4; ++receipt) {
+            d.setDocumentNumber(firstDocument + day * 5 + receipt + 1);
             ASSERT_EQ(d.FNFindDocument(), 0) << day << " " << receipt;
-            EXPECT_EQ(d.DocumentType(), receipt == 4 ? 5 : 3) << day << " " << receipt;
-            if (receipt < 4) {
+            EXPECT_EQ(d.DocumentType(), receipt == 0 ? 2 : receipt == 4 ? 5 : 3) << day << " " << receipt;
+            if (receipt > 0 && receipt < 4) {
                 EXPECT_GE(d.OperationType(), 1);
                 EXPECT_LE(d.OperationType(), 3);
                 EXPECT_GT(d.Summ1().ToDouble(), 0);
             }
         }
-    d.setDocumentNumber(firstDocument + 9);
+    d.setDocumentNumber(firstDocument + 11);
     EXPECT_NE(d.FNFindDocument(), 0);
     ASSERT_EQ(d.FNGetInfoExchangeStatus(), 0);
-    EXPECT_EQ(d.MessageCount(), 8);
+    EXPECT_EQ(d.MessageCount(), unsent + 10);
 }
 
 TEST_F(TestMultiReceiptSimTest, FailedCloseShowsTheRegistersCodeAndFreesThePort)

@@ -1,0 +1,215 @@
+// The FN pages on the simulated register, as a new user goes through them.
+
+#include "testprog/fn/fmuFN.h"
+#include "testprog/fn/fmuFNFiscalization.h"
+
+#include "foundation/untDriver.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/PrinterTypes.h"
+#include "tests/support/RecordingReporter.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestApplication.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+template <class T>
+class SimPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApplication();
+        FDialogs.emplace();
+        FEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
+        ClearLanguageCache();
+        FreeDriver();
+        FPage.reset(vcl::CreateForm<T>());
+    }
+    void TearDown() override
+    {
+        FPage.reset();
+        FreeDriver();
+        ClearLanguageCache();
+        FDialogs.reset();
+    }
+    void Type(const char* edit, const QString& text) { FPage->template findChild<QLineEdit*>(edit)->setText(text); }
+    void Click(const char* button)
+    {
+        FPage->template findChild<QPushButton*>(button)->click();
+        ASSERT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join('\n').toStdString();
+    }
+    QStringList Memo() const { return FPage->template findChild<QPlainTextEdit*>("Memo")->toPlainText().split('\n'); }
+    // The value of the memo's line of that name.
+    QString Value(const QString& name) const
+    {
+        for (const QString& line : Memo())
+            if (line.section(QStringLiteral(": "), 0, 0).trimmed() == name)
+                return line.section(QStringLiteral(": "), 1);
+        return QStringLiteral("(none)");
+    }
+
+    QTemporaryDir FConfig;
+    std::optional<ScopedEnv> FEnv;
+    RecordingReporter FReporter;
+    std::optional<ScriptedDialogs> FDialogs;
+    std::unique_ptr<T> FPage;
+};
+
+using FNSimTest = SimPageTest<TfmFN>;
+
+TEST_F(FNSimTest, StatusSerialAndValidity)
+{
+    Click("btnFNGetStatus");
+    EXPECT_EQ(Value("Состояние фазы жизни"), "03h, 3");
+    EXPECT_EQ(Value("Номер ФН"), "7380440800012345");
+    EXPECT_EQ(Value("Номер последнего ФД"), "12");
+    Click("btnFNGetSerial");
+    EXPECT_EQ(Value("Номер ФН"), "7380440800012345");
+    Click("btnFNGetExpirationTime");
+    EXPECT_EQ(Value("Срок действия ФН"), "30.06.2028");
+    EXPECT_EQ(Value("Выполнено отчетов о перерегистрации"), "1");
+    Click("btnFNGetVersion");
+    EXPECT_EQ(Value("Тип ПО ФН"), "01h, Серийная версия");
+}
+
+TEST_F(FNSimTest, EveryStoredDocumentIsFound)
+{
+    const int types[] = {1, 2, 3, 31, 4, 5, 11, 2, 41, 3, 5, 21};
+    for (int number = 1; number <= 12; ++number) {
+        Type("edtDocumentNumber", QString::number(number));
+        Click("btnFNFindDocument");
+        const int type = types[number - 1];
+        EXPECT_EQ(Value("Тип фиск. документа"), QStringLiteral("%1, %2").arg(type).arg(FNFindDocumentTypeToStr(type)))
+            << number;
+        if (type != 41) {
+            EXPECT_EQ(Value("Номер ФД"), QString::number(number));
+        }
+    }
+    Type("edtDocumentNumber", "7");
+    Click("btnFNFindDocument");
+    EXPECT_EQ(Value("Код причины перерегистрации"), "4");
+    EXPECT_EQ(Value("Изменение перечня систем налогообложения, применяемых при осуществлении расчетов"), "[да]");
+    Type("edtDocumentNumber", "3");
+    Click("btnFNReadFiscalBarcode");
+    EXPECT_TRUE(Memo().first().startsWith("t=20260302T0915&s=1250.00&fn=7380440800012345&i=3&fp=")) << Memo().first().toStdString();
+    // A number the storage does not hold leaves the memo empty.
+    Type("edtDocumentNumber", "99");
+    Click("btnFNFindDocument");
+    EXPECT_EQ(Memo(), QStringList({""}));
+    EXPECT_EQ(Driver().ResultCode(), 8);
+}
+
+TEST_F(FNSimTest, ASessionOpenedAndClosedIsStored)
+{
+    // Showing an older session's report does not move the session count.
+    Type("edtDocumentNumber", "2");
+    Click("btnFNFindDocument");
+    EXPECT_EQ(Value("Номер смены"), "40");
+    Click("btnOpenSession");
+    EXPECT_EQ(Memo(), QStringList({"Состояние обновления ключей:", "ОБНОВЛЕНО КЛЮЧЕЙ: 2, ОШИБОК НЕТ"}));
+    Click("btnFNGetCurrentSessionParams");
+    EXPECT_EQ(Value("Номер смены"), "42");
+    EXPECT_EQ(Value("Состояние смены"), "1");
+    Type("edtDocumentNumber", "13");
+    Click("btnFNFindDocument");
+    EXPECT_EQ(Value("Тип фиск. документа"), "2, Отчет об открытии смены");
+    EXPECT_EQ(Value("Номер смены"), "42");
+    // The fiscal mode is not closed while a session is open.
+    FDialogs->AnswerQuestion(vcl::DialogButton::Ok);
+    Click("btnFNCloseFiscalMode");
+    EXPECT_EQ(Driver().ResultCode(), 2);
+    Click("btnCloseSession");
+    Type("edtDocumentNumber", "14");
+    Click("btnFNFindDocument");
+    EXPECT_EQ(Value("Тип фиск. документа"), "5, Отчет о закрытии смены");
+    Click("btnFNBuildCalculationStateReport");
+    EXPECT_EQ(Value("Номер ФД"), "15");
+    EXPECT_EQ(Value("Кол-во неподтвержденных документов"), "5");
+    FDialogs->AnswerQuestion(vcl::DialogButton::Ok);
+    Click("btnFNCloseFiscalMode");
+    EXPECT_EQ(Value("Номер ФД"), "16");
+    Click("btnFNGetStatus");
+    EXPECT_EQ(Value("Состояние фазы жизни"), "07h, 7");
+}
+
+TEST_F(FNSimTest, KeyUpdateWithTheConfiguredField)
+{
+    ScopedEnv field("KELVO_KEYUPDATEACCESSFIELD", "01020304");
+    Click("btnUpdateKeys");
+    EXPECT_EQ(Memo(), QStringList({" Результат обновления ключей ОКП: ", " Успешно. 2 ключа обновлено"}));
+}
+
+using FNFiscalizationSimTest = SimPageTest<TfmFNFiscalization>;
+
+TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
+{
+    // A new register: its FN takes a first registration, then changed data.
+    ScopedEnv fnState("KELVO_SIMFNSTATE", "ready");
+    FreeDriver();
+    const auto tick = [this](const char* box) { FPage->template findChild<QCheckBox*>(box)->setChecked(true); };
+    Type("edtINN", "771234567890");
+    Type("edtKKTRegistrationNumber", "0000000002034567");
+    tick("chbOSN");
+    tick("chbUSN");
+    tick("chbEncryption");
+    // The report is built only inside the document begun for it.
+    Click("btnBuildRegistrationReport");
+    EXPECT_EQ(Driver().ResultCode(), 2);
+    FPage->cbReportType->setCurrentIndex(0);
+    Click("btnBeginRegistrationReport");
+    Click("btnBuildRegistrationReport");
+    EXPECT_EQ(Value("Номер ФД"), "1");
+    // Another page's values in the controls, then the result read back.
+    Type("edtINN", "000000000000");
+    FPage->TaxBoxes[0]->setChecked(false);
+    Click("btnGetFiscalizationResult");
+    EXPECT_EQ(Value("ИНН"), "771234567890");
+    EXPECT_EQ(Value("Код сист. налогообложения"), "3");
+    EXPECT_EQ(FPage->edtINN->text(), "771234567890");
+    EXPECT_EQ(FPage->edtTaxType->text(), "3");
+    EXPECT_EQ(FPage->edtWorkMode->text(), "1");
+    EXPECT_EQ(FPage->edtKKTRegistrationNumber->text(), "0000000002034567");
+
+    Type("edtINN", "500100732259");
+    FPage->cbReasonCode->setCurrentIndex(3);
+    FPage->TaxBoxes[1]->setChecked(false);
+    FPage->cbReportType->setCurrentIndex(2);
+    Click("btnBeginRegistrationReport");
+    Click("btnBuildReregistrationReport");
+    EXPECT_EQ(Value("Номер ФД"), "2");
+    Click("btnGetFiscalizationResult");
+    EXPECT_EQ(Value("ИНН"), "500100732259");
+    EXPECT_EQ(Value("Код причины перерегистрации"), "4, Изменение настроек ККТ");
+    EXPECT_EQ(FPage->edtTaxType->text(), "1");
+    Type("edtRegistrationNumber", "1");
+    Click("btnGetFiscalizationResultByNumber");
+    EXPECT_EQ(Value("ИНН"), "771234567890");
+    EXPECT_EQ(FPage->edtINN->text(), "771234567890");
+    EXPECT_EQ(Value("Номер ФД"), "1");
+
+    Type("edtRegistrationNumber", "2");
+    Click("btnGetDocumentAsString");
+    EXPECT_EQ(Memo().first(), "ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ");
+    EXPECT_TRUE(Memo().contains("[1101] КОД ПРИЧИНЫ ПЕРЕРЕГ.: 4"));
+    Type("edtRegistrationNumber", "1");
+    Type("edtTagNumber", "1018");
+    Click("btnRequestRegistrationTLV");
+    EXPECT_EQ(Memo(), QStringList({"FA 03 0C 00 37 37 31 32 33 34 35 36 37 38 39 30"}));
+    Type("edtRegistrationNumber", "3");
+    Click("btnRequestRegistrationTLV");
+    EXPECT_EQ(Memo(), QStringList({""}));
+}
+
+} // namespace
