@@ -112,6 +112,7 @@
 #include "testprog/service/fmuDBSession.h"
 // 11 Прочее
 // TfmExtendedService
+#include "testprog/service/fmuExtendedService.h"
 // TfmConnectionTest
 #include "testprog/service/fmuConnectionTest.h"
 // TfmLogicDevice
@@ -245,6 +246,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Прочее"), true, {
             // TfmExtendedService "Расширенное"
+            PageClass<TfmExtendedService>,
             // TfmConnectionTest "Проверка связи"
             PageClass<TfmConnectionTest>,
             // TfmLogicDevice "ЛУ"
