@@ -84,12 +84,14 @@
 // TfmFont
 // TfmWares
 // TfmLoader
+#include "testprog/service/fmuLoader.h"
 // TfmNonClearableSumm
 // TfmPrintCheckAttributeParams
 // TfmMinimizeEF
 #include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
 // TfmFirmwareUpdate
+#include "testprog/service/fmuFirmwareUpdate.h"
 // TfmDateTime
 #include "testprog/service/fmuDateTime.h"
 // TfmWriteSerial
@@ -101,6 +103,7 @@
 // TfmCashDrawer
 #include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
+#include "testprog/service/fmuSDCard.h"
 // TfmTaxOfficer
 // TfmTaxOfficer2
 // TfmReboot
@@ -215,6 +218,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFont "Шрифты"
             // TfmWares "Товары"
             // TfmLoader "Загрузчик"
+            PageClass<TfmLoader>,
             // TfmNonClearableSumm "Необнуляемые суммы"
             // TfmPrintCheckAttributeParams "Печать реквизитов"
             // TfmMinimizeEF "Минимизация ЭФ"
@@ -222,6 +226,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Сервис"), true, {
             // TfmFirmwareUpdate "Прошивка"
+            PageClass<TfmFirmwareUpdate>,
             // TfmDateTime "Дата и время"
             PageClass<TfmDateTime>,
             // TfmWriteSerial "Программирование"
@@ -233,6 +238,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashDrawer "Денежный ящик"
             PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
+            PageClass<TfmSDCard>,
             // TfmTaxOfficer "НИ"
             // TfmTaxOfficer2 "НИ 2"
             // TfmReboot "Перезагрузка"
