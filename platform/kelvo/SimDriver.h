@@ -117,5 +117,7 @@ void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim);
+// Firmware update, SD card uploads, boot-loader version.
+void InstallFirmware(SimDriver& sim);
 
 } // namespace kelvo
