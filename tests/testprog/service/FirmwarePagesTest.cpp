@@ -5,6 +5,7 @@
 #include "platform/rtl/RtlQt.h"
 #include "tests/support/PageFixture.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -79,6 +80,20 @@ protected:
     TfmFirmwareUpdate* Page() { return static_cast<TfmFirmwareUpdate*>(PageWidget()); }
     std::vector<std::string> Calls() const { return Transcript({.Puts = false, .Names = {}}); }
 };
+
+TEST_F(FirmwareUpdateTest, AtRestAndTheFileDialog)
+{
+    EXPECT_EQ(PageWidget()->windowTitle(), "Прошивка");
+    EXPECT_EQ(Page()->cbUpdateMethod->currentIndex(), 0);
+    EXPECT_FALSE(Page()->Timer->isActive());
+    EXPECT_EQ(Page()->Timer->interval(), 300);
+    Dialogs().AnswerFile("/tmp/new.bin");
+    Click("btnOpenFile");
+    EXPECT_EQ(Dialogs().LastFileOptions.FileName, "upd_app.bin");
+    EXPECT_EQ(Dialogs().LastFileOptions.DefaultExt, "bin");
+    EXPECT_EQ(Text("edtFileName"), "/tmp/new.bin");
+    EXPECT_TRUE(Transcript().empty());
+}
 
 const char* const NotClosed = "Смена не закрыта. Продолжить?";
 
