@@ -84,6 +84,7 @@ void SimDriver::Install()
     InstallTaxOfficer(*this);
     InstallWares(*this);
     InstallUserFont(*this);
+    InstallFirmware(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -136,5 +136,7 @@ void InstallTaxOfficer(SimDriver& sim);
 void InstallWares(SimDriver& sim);
 // The user font: loading it from a file as font 9, its hash, its removal.
 void InstallUserFont(SimDriver& sim);
+// Firmware update, SD card uploads, boot-loader version.
+void InstallFirmware(SimDriver& sim);
 
 } // namespace kelvo

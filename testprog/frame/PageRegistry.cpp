@@ -89,6 +89,7 @@
 // TfmWares
 #include "testprog/service/fmuWares.h"
 // TfmLoader
+#include "testprog/service/fmuLoader.h"
 // TfmNonClearableSumm
 #include "testprog/service/fmuNonClearableSumm.h"
 // TfmPrintCheckAttributeParams
@@ -97,6 +98,7 @@
 #include "testprog/service/fmuMinimizeEF.h"
 // 09 Сервис
 // TfmFirmwareUpdate
+#include "testprog/service/fmuFirmwareUpdate.h"
 // TfmDateTime
 #include "testprog/service/fmuDateTime.h"
 // TfmWriteSerial
@@ -108,6 +110,7 @@
 // TfmCashDrawer
 #include "testprog/receipts/fmuCashDrawer.h"
 // TfmSDCard
+#include "testprog/service/fmuSDCard.h"
 // TfmTaxOfficer
 #include "testprog/service/fmuTaxOfficer.h"
 // TfmTaxOfficer2
@@ -121,6 +124,7 @@
 #include "testprog/service/fmuDBSession.h"
 // 11 Прочее
 // TfmExtendedService
+#include "testprog/service/fmuExtendedService.h"
 // TfmConnectionTest
 #include "testprog/service/fmuConnectionTest.h"
 // TfmLogicDevice
@@ -234,6 +238,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmWares "Товары"
             PageClass<TfmWares>,
             // TfmLoader "Загрузчик"
+            PageClass<TfmLoader>,
             // TfmNonClearableSumm "Необнуляемые суммы"
             PageClass<TfmNonClearableSumm>,
             // TfmPrintCheckAttributeParams "Печать реквизитов"
@@ -243,6 +248,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Сервис"), true, {
             // TfmFirmwareUpdate "Прошивка"
+            PageClass<TfmFirmwareUpdate>,
             // TfmDateTime "Дата и время"
             PageClass<TfmDateTime>,
             // TfmWriteSerial "Программирование"
@@ -254,6 +260,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmCashDrawer "Денежный ящик"
             PageClass<TfmCashDrawer>,
             // TfmSDCard "SD-карта"
+            PageClass<TfmSDCard>,
             // TfmTaxOfficer "НИ"
             PageClass<TfmTaxOfficer>,
             // TfmTaxOfficer2 "НИ 2"
@@ -269,6 +276,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("Прочее"), true, {
             // TfmExtendedService "Расширенное"
+            PageClass<TfmExtendedService>,
             // TfmConnectionTest "Проверка связи"
             PageClass<TfmConnectionTest>,
             // TfmLogicDevice "ЛУ"

@@ -181,6 +181,8 @@ int Expected(std::string_view method)
     if (method == "ShowProperties" || method == "ShowTablesDlg") return -12;
     // One byte of graphics where LineNumber lines of LineLength bytes are due.
     if (method == "LoadGraphics512") return 87;
+    // The walk's BlockNumber starts no SD-card upload.
+    if (method == "LoadBlockOnSDCard") return 0x33;
     // A picture file of that name does not exist.
     if (method == "LoadImage") return -30;
     // An empty command text and an empty address reach nothing.

@@ -1,0 +1,98 @@
+// The firmware, SD card and loader pages in the main window on the
+// simulated driver.
+
+#include "foundation/untDriver.h"
+#include "testprog/frame/LangUtils.h"
+#include "testprog/frame/fmuMain.h"
+#include "testprog/service/fmuFirmwareUpdate.h"
+#include "testprog/service/fmuLoader.h"
+#include "testprog/service/fmuSDCard.h"
+#include "tests/support/RecordingReporter.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestApplication.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+class FirmwarePagesSimTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(config.isValid());
+        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
+        ClearLanguageCache();
+        FreeDriver();
+        fm.reset(vcl::CreateForm<TfmMain>());
+    }
+    void TearDown() override
+    {
+        fm.reset();
+        FreeDriver();
+        ClearLanguageCache();
+        configEnv.reset();
+    }
+    void Click(QWidget* page, const char* name) { page->findChild<QPushButton*>(name)->click(); }
+    QString MakeFile(qint64 size)
+    {
+        const QString path = config.filePath("image.bin");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, '\x5A'));
+        return path;
+    }
+
+    vcl::Application& app = TestApplication(); // before the scripted dialogs
+    QTemporaryDir config;
+    std::optional<ScopedEnv> configEnv;
+    RecordingReporter reporter;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TfmMain> fm;
+};
+
+TEST_F(FirmwarePagesSimTest, LoaderUploadsToTheEnd)
+{
+    auto* page = fm->Pages()->PageByClass<TfmSDCard>();
+    ASSERT_TRUE(page);
+    dialogs.AnswerFile(MakeFile(0x7001));
+    Click(page, "btnWriteLoader");
+    EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
+    EXPECT_EQ(page->lblLoading->text(), "Загрузка: 100%");
+    EXPECT_EQ(page->lblSuccess->text(), "Запись прошла успешно");
+}
+
+TEST_F(FirmwarePagesSimTest, LoaderVersionShows)
+{
+    auto* page = fm->Pages()->PageByClass<TfmLoader>();
+    ASSERT_TRUE(page);
+    Click(page, "btnReadLoaderVersion");
+    EXPECT_FALSE(page->edtLoaderVersion->text().isEmpty());
+}
+
+TEST_F(FirmwarePagesSimTest, UpdateRunsToDone)
+{
+    auto* page = fm->Pages()->PageByClass<TfmFirmwareUpdate>();
+    ASSERT_TRUE(page);
+    page->edtFileName->setText(MakeFile(16));
+    // The simulated register draws one warning; the user goes on.
+    dialogs.AnswerQuestion(vcl::DialogButton::Ok);
+    Click(page, "btnUpdateFirmware");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    ASSERT_TRUE(page->Timer->isActive());
+    page->TimerTimer();
+    EXPECT_EQ(page->edtFWUpdateStatus->text(), "0, Обновление прошивки завершено");
+    EXPECT_FALSE(page->Timer->isActive());
+}
+
+} // namespace
