@@ -30,13 +30,6 @@ QDateTime PCNow()
     return clock ? clock() : QDateTime::currentDateTime();
 }
 
-void SetFontColor(QLabel* Label, Qt::GlobalColor Color)
-{
-    QPalette palette = Label->palette();
-    palette.setColor(QPalette::WindowText, Color);
-    Label->setPalette(palette);
-}
-
 // Lets the driver exchange with the OFD again, as it does while the wizard
 // is elsewhere.
 void SuspendOFDExchange()

@@ -11,7 +11,9 @@
 // The pages, in their fixed order.
 #include "wizard/fmuCalculationStateReport.h"
 #include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuCloseFN.h"
 #include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuFinalMessage.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
@@ -213,7 +215,7 @@ void TfmMain::RegisterPages()
     AddPage<TfmSearchDevice>();               // 1
     AddPage<TfmSelectWorkType>();             // 2
     // TfmSelectClientType                    // 3
-    // TfmEnterSerial                         // 4
+    AddPage<TfmEnterSerial>();                // 4
     // TfmOFDParams                           // 5
     // TfmUserParams                          // 6
     // TfmWorkMode                            // 7
@@ -230,9 +232,9 @@ void TfmMain::RegisterPages()
     AddPage<TfmSelectPortType>();             // 18
     AddPage<TfmTCPParams>();                  // 19
     // TfmCheckEthernet                       // 20
-    // TfmBeforeCloseFN                       // 21
+    AddPage<TfmBeforeCloseFN>();              // 21
     // TfmFFD                                 // 22
-    // TfmCloseFN                             // 23
+    AddPage<TfmCloseFN>();                    // 23
     // TfmKKTParamsN7                         // 24
     // TfmOpenRegParamsN7                     // 25
     AddPage<TFmCheckStatusBeforeCloseFN>();   // 26
