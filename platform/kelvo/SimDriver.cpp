@@ -77,6 +77,7 @@ void SimDriver::Install()
     InstallDump(*this);
     InstallCommand(*this);
     InstallFNReceipt(*this);
+    InstallFNClose(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

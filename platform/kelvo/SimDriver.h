@@ -117,5 +117,7 @@ void InstallDump(SimDriver& sim);
 void InstallCommand(SimDriver& sim);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim);
+// The FN archive's closure (after the registration and the receipts).
+void InstallFNClose(SimDriver& sim);
 
 } // namespace kelvo

@@ -3,6 +3,7 @@
 #include "platform/vcl/Guard.h"
 #include "tests/support/WizardFixture.h"
 #include "wizard/PageClasses.h"
+#include "wizard/WizardDriver.h"
 #include "wizard/fmuEnterSerial.h"
 
 #include <QApplication>
@@ -180,6 +181,37 @@ TEST_F(SerialCloseFNTest, AFailedClosureIsShownOnThePage)
     EXPECT_TRUE(Enabled("btnPrev"));
     EXPECT_TRUE(Errors().isEmpty());
     EXPECT_EQ(Transcript(), (Lines {"call FNCloseFiscalMode -> 2", "call Disconnect -> 0"}));
+}
+
+} // namespace
+
+namespace {
+
+class SimulatedCloseFNTest : public SimulatedWizardFixture {};
+
+TEST_F(SimulatedCloseFNTest, TheArchiveClosesOnceOnAClosedSession)
+{
+    Start();
+    TKelvo& d = RequireDriver();
+    ASSERT_EQ(d.OpenSession(), 0);
+    TParamPage* page = Window().Pages()->PageByClass(PageClass::TfmCloseFN);
+    ASSERT_NE(page, nullptr);
+    Controller()->CurrentPage = page;
+    Window().ShowPageAt(page->Index());
+    EXPECT_TRUE(Text("lblStatus").startsWith("Ошибка при закрытии архива ФН: 60, ")) << Text("lblStatus").toStdString();
+
+    ASSERT_EQ(d.PrintReportWithCleaning(), 0);
+    Window().ShowPageAt(0);
+    Window().ShowPageAt(page->Index());
+    EXPECT_EQ(Text("lblStatus"), "Архив ФН успешно закрыт ");
+    EXPECT_FALSE(Enabled("btnPrev"));
+    EXPECT_EQ(d.DocumentNumber(), 1208);
+
+    // A closed archive refuses another closure, registrations and receipts.
+    EXPECT_EQ(d.FNCloseFiscalMode(), 2);
+    EXPECT_EQ(d.FNBuildRegistrationReport(), 2);
+    EXPECT_EQ(d.OpenCheck(), 2);
+    EXPECT_TRUE(Errors().isEmpty());
 }
 
 } // namespace
