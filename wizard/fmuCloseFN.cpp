@@ -1,6 +1,7 @@
 #include "wizard/fmuCloseFN.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/vcl/DialogService.h"
 #include "platform/vcl/PageKit.h"
 #include "wizard/Controller.h"
 #include "wizard/PageClasses.h"
@@ -58,7 +59,8 @@ TfmCloseFN::TfmCloseFN()
     edtN7FactoryCode = vcl::NewEdit(this, "edtN7FactoryCode");
     edtN7FactoryCode->setFixedWidth(100);
     lblN7FactoryCode = vcl::NewLabel(this, "lblN7FactoryCode", QStringLiteral("Код завода:"), edtN7FactoryCode);
-    btnSaveN7 = vcl::NewButton(this, "btnSaveN7", QStringLiteral("Сохранить в формате N7..."));
+    btnSaveN7 = vcl::NewButton(this, "btnSaveN7", QStringLiteral("Сохранить в формате N7..."), this,
+                               &TfmCloseFN::btnSaveN7Click);
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     row->addWidget(lblN7FactoryCode);
@@ -91,6 +93,12 @@ void TfmCloseFN::FormShow()
             HoldPrev(true);
             SetFontColor(lblStatus, Qt::black);
             lblStatus->setText(QStringLiteral("Архив ФН успешно закрыт "));
+            if (Controller()->N7Mode) {
+                GatherN7Params();
+                btnSaveN7->show();
+                lblN7FactoryCode->show();
+                edtN7FactoryCode->show();
+            }
         }
     } catch (...) {
         d.Disconnect();
@@ -102,4 +110,39 @@ void TfmCloseFN::FormShow()
 void TfmCloseFN::Next()
 {
     Controller()->NextPageClass = PageClass::TfmSelectWorkType;
+}
+
+void TfmCloseFN::GatherN7Params()
+{
+    TKelvo& d = RequireDriver();
+    TN7CloseFNRec& r = FN7Params;
+    r = TN7CloseFNRec();
+    r.DocNumber = d.DocumentNumber();
+    r.FiscalSign = d.FiscalSignAsString();
+    const auto field = [](int Field) { return ReadTableStr(18, 1, Field).trimmed(); };
+    r.Address = field(9);
+    r.PayPlace = field(14);
+    r.UserName = field(7);
+    r.INN = field(2);
+    r.RNM = field(3);
+    r.KKTSerial = field(1);
+    r.FFD = ReadFFD();
+    r.Cashier = field(8);
+    r.FNSerial = field(4);
+    CheckDriverResult(d.FNGetStatus());
+    CheckDriverResult(d.FNFindDocument());
+    r.DateTime = TDateTime(d.Date().Value + d.Time().Value);
+    CheckDriverResult(d.FNGetCurrentSessionParams());
+    r.SessionNumber = d.SessionNumber();
+}
+
+void TfmCloseFN::btnSaveN7Click()
+{
+    vcl::FileDialogOptions options;
+    options.Filter = QStringLiteral("*.txt|*.txt|*.*|*.*");
+    options.DefaultExt = QStringLiteral("txt");
+    options.OverwritePrompt = true;
+    options.FileName = N7FileName(3, edtN7FactoryCode->text(), FN7Params.KKTSerial, FN7Params.DateTime);
+    if (const std::optional<QString> file = vcl::Dialogs().SaveFile(options))
+        WriteN7CloseFN(FN7Params, *file);
 }

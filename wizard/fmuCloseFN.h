@@ -3,6 +3,7 @@
 // first, then the closure itself, run when its page is shown.
 
 #include "wizard/ParamPage.h"
+#include "wizard/untN7.h"
 
 class QLabel;
 class QLineEdit;
@@ -36,4 +37,11 @@ public:
     QPushButton* btnSaveN7;
     QLabel* lblN7FactoryCode;
     QLineEdit* edtN7FactoryCode;
+    // The closure's data for the N7 closure file, gathered after a success
+    // in N7 mode.
+    TN7CloseFNRec FN7Params;
+
+private:
+    void GatherN7Params();
+    void btnSaveN7Click();
 };

@@ -6,7 +6,11 @@
 #include "wizard/WizardDriver.h"
 #include "wizard/fmuEnterSerial.h"
 
+#include "platform/rtl/RtlQt.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +185,42 @@ TEST_F(SerialCloseFNTest, AFailedClosureIsShownOnThePage)
     EXPECT_TRUE(Enabled("btnPrev"));
     EXPECT_TRUE(Errors().isEmpty());
     EXPECT_EQ(Transcript(), (Lines {"call FNCloseFiscalMode -> 2", "call Disconnect -> 0"}));
+}
+
+TEST_F(SerialCloseFNTest, InN7ModeTheClosureIsSavedAsAFile)
+{
+    Script()
+        .Set("DocumentNumber", 1208)
+        .Set("FiscalSignAsString", "3123456789")
+        .Set("ValueOfFieldString", " 0012345678 ")
+        .Set("ModelParamValue", 0)
+        .Set("Date", EncodeDateTime({2024, 3, 5}))
+        .Set("Time", TDateTime(0.5))
+        .Set("SessionNumber", 12);
+    Start();
+    Controller()->N7Mode = true;
+    ShowPage(PageClass::TfmCloseFN);
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join("|").toStdString();
+    EXPECT_TRUE(Visible("btnSaveN7"));
+    EXPECT_TRUE(Visible("edtN7FactoryCode"));
+    SetText("edtN7FactoryCode", "77");
+    QTemporaryDir dir;
+    const QString file = dir.filePath("close.txt");
+    Dialogs().CancelFile();
+    Click("btnSaveN7");
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(ShownIndex(), IndexOf(PageClass::TfmCloseFN));
+    Dialogs().AnswerFile(file);
+    Click("btnSaveN7");
+    EXPECT_EQ(Dialogs().LastFileOptions.FileName, "20240305_03_77_0012345678.txt");
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_TRUE(bytes.startsWith(rtl::QStringToAnsi(QStringLiteral("Отчёт о закрытии архива\r\n"))));
+    EXPECT_TRUE(bytes.contains(rtl::QStringToAnsi(QStringLiteral("номер смены: 12\r\n"))));
+    EXPECT_TRUE(bytes.contains(rtl::QStringToAnsi(QStringLiteral("дата, время: 05.03.2024 12:00:00\r\n"))));
+    EXPECT_TRUE(bytes.endsWith(rtl::QStringToAnsi(QStringLiteral("ФП документа: 3123456789\r\n"))));
+    EXPECT_TRUE(Errors().isEmpty());
 }
 
 } // namespace
