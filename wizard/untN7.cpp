@@ -2,6 +2,10 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
+#include "wizard/RegParams.h"
+#include "wizard/untUtils.h"
+
+#include <QFile>
 
 #include <QSaveFile>
 
@@ -115,4 +119,89 @@ void WriteN7CloseFN(const TN7CloseFNRec& C, const QString& FileName)
                   QStringLiteral("порядковый номер ФД: ") + QString::number(C.DocNumber),
                   QStringLiteral("ФП документа: ") + C.FiscalSign},
                  FileName);
+}
+
+QStringList ReadN7Lines(const QString& FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception((QStringLiteral("Не удалось открыть файл ") + FileName + QStringLiteral(": ") +
+                         file.errorString())
+                            .toStdString());
+    if (file.size() > MaxN7FileSize)
+        throw Exception((QStringLiteral("Файл слишком большой (более 1 МБ): ") + FileName).toStdString());
+    // Read bounded: the size may change after the check.
+    const QByteArray bytes = file.read(MaxN7FileSize + 1);
+    if (bytes.size() > MaxN7FileSize)
+        throw Exception((QStringLiteral("Файл слишком большой (более 1 МБ): ") + FileName).toStdString());
+    QStringList lines = rtl::AnsiToQString(bytes).split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+void ReadN7RegParams(TRegParams& R, const QString& FileName)
+{
+    ReadN7RegParams(R, ReadN7Lines(FileName));
+}
+
+void ReadN7RegParams(TRegParams& R, const QStringList& Lines)
+{
+    const auto text = [&](const char* Key) { return GetN7Attr(Lines, QString::fromUtf8(Key)); };
+    const auto flag = [&](const char* Key) { return GetN7AttrBool(Lines, QString::fromUtf8(Key)); };
+    R.User = text("наименование пользователя");
+    R.Address = text("Адрес");
+    R.INN = text("ИНН пользователя");
+    R.RNM = text("рег. номер ККТ");
+    R.TaxSystem = TaxSystemFromCode(GetN7AttrInt(Lines, QStringLiteral("системы налогообложения")));
+    R.Agent = 0;
+    const struct {
+        const char* Key;
+        int Bit;
+    } agents[] = {{"Признак банковского агента", 0},
+                  {"Признак банковского субагента", 1},
+                  {"признак платежного агента", 2},
+                  {"Признак платежного субагента", 3}},
+      modes[] = {{"автономный режим", 1}, {"признак АС БСО", 4},     {"признак шифрования", 0},
+                 {"автоматический режим", 2}, {"признак услуги", 3}, {"признак расчетов в интернете", 5}};
+    for (const auto& a : agents)
+        if (flag(a.Key))
+            R.Agent |= static_cast<uint8_t>(1u << a.Bit);
+    R.WorkMode = 0;
+    for (const auto& m : modes)
+        if (flag(m.Key))
+            R.WorkMode |= static_cast<uint8_t>(1u << m.Bit);
+    R.LotterySign = flag("признак лотереи");
+    R.DeliveryTradeSign = flag("признак развозной торговли");
+    R.ExciseSign = flag("признак продажи подакцизных товаров");
+    R.GameSign = flag("признак проведения игр");
+    R.PayTerminalSign = flag("признак платежный терминал");
+    R.PrinterInAutomat = flag("признак установки принтера в автомате");
+    R.PayPlace = text("место расчетов");
+    R.OFDName = text("наименование ОФД");
+    R.OFDINN = text("ИНН ОФД");
+    R.OFDServer = text("Сервер ОФД");
+    R.OFDPort = GetN7AttrInt(Lines, QStringLiteral("Порт"));
+    // Only the file's own signs: bits 4 to 7 stay clear.
+    R.WorkModeEx = static_cast<uint8_t>((R.ExciseSign ? 1 : 0) | (R.GameSign ? 2 : 0) | (R.LotterySign ? 4 : 0) |
+                                        (R.PrinterInAutomat ? 8 : 0));
+    R.ReasonCodesEx = 0;
+
+    const struct {
+        const QString* Value;
+        const char* Key;
+    } required[] = {{&R.User, "наименование пользователя"}, {&R.Address, "Адрес"},
+                    {&R.INN, "ИНН пользователя"},         {&R.RNM, "рег. номер ККТ"},
+                    {&R.PayPlace, "место расчетов"},      {&R.OFDINN, "ИНН ОФД"},
+                    {&R.OFDServer, "Сервер ОФД"}};
+    for (const auto& r : required)
+        if (r.Value->trimmed().isEmpty())
+            throw Exception(std::string("Не заполнен атрибут файла: ") + r.Key);
+    if (!CheckINN(R.INN.trimmed()))
+        throw Exception((QStringLiteral("Некорректный ИНН пользователя в файле: ") + R.INN).toStdString());
+    if (!CheckINN(R.OFDINN.trimmed()))
+        throw Exception((QStringLiteral("Некорректный ИНН ОФД в файле: ") + R.OFDINN).toStdString());
+    if (R.OFDPort < 1 || R.OFDPort > 65535)
+        throw Exception("Некорректный порт ОФД в файле: " + std::to_string(R.OFDPort));
 }

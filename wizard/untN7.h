@@ -54,6 +54,20 @@ QString N7BoolToStr(bool Value);
 // characters and a leading "." become "_".
 QString N7FileName(int DocType, const QString& FactoryCode, const QString& KKTSerial, TDateTime Date);
 
+struct TRegParams;
+
+// The lines of a CP1251 text file of at most MaxN7FileSize bytes (CR LF or
+// LF ends); raises for a larger or unreadable file.
+inline constexpr qint64 MaxN7FileSize = 1024 * 1024;
+QStringList ReadN7Lines(const QString& FileName);
+// Loads a registration parameter file into R: a missing key stops the
+// reading (the fields read so far stay). Then the INNs, the port and the
+// required texts are checked, each failure with its own message. The
+// extended work mode comes from the excise, gambling, lottery and
+// printer-in-automat signs; no reasons of an earlier run stay.
+void ReadN7RegParams(TRegParams& R, const QString& FileName);
+void ReadN7RegParams(TRegParams& R, const QStringList& Lines);
+
 // The lines as CP1251 with CR LF after each; replaces FileName only once the
 // whole text is written; raises on failure.
 void WriteN7Lines(const QStringList& Lines, const QString& FileName);

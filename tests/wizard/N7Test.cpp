@@ -3,7 +3,9 @@
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/RtlQt.h"
+#include "wizard/RegParams.h"
 #include "wizard/untN7.h"
+#include "wizard/untUtils.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -124,6 +126,114 @@ TEST(N7Writers, TheReportsByteForByte)
     EXPECT_EQ(ReadAll(closeFile), rtl::QStringToAnsi(expectedClose));
 
     EXPECT_NE(ErrorOf([&] { WriteN7CloseFN(c, dir.filePath("missing/close.txt")); }), "no error");
+}
+
+} // namespace
+
+namespace {
+
+// A ten-digit INN whose check digit matches, from its first nine digits.
+QString ValidINN(const QString& nine)
+{
+    for (int d = 0; d <= 9; ++d)
+        if (CheckINN(nine + QString::number(d)))
+            return nine + QString::number(d);
+    return {};
+}
+
+QStringList RegFile(const QString& inn, const QString& ofdInn, const QString& port)
+{
+    return {QStringLiteral("НАИМЕНОВАНИЕ ПОЛЬЗОВАТЕЛЯ: ООО Ромашка"),
+            QStringLiteral("адрес сайта ФНС: www.nalog.gov.ru"),
+            QStringLiteral("Адрес:  г. Москва"),
+            QStringLiteral("ИНН пользователя: ") + inn,
+            QStringLiteral("рег. номер ККТ: 0000000001012345"),
+            QStringLiteral("системы налогообложения: 2"),
+            QStringLiteral("Признак банковского агента: 1"),
+            QStringLiteral("Признак банковского субагента: 0"),
+            QStringLiteral("признак платежного агента: 0"),
+            QStringLiteral("Признак платежного субагента: 1"),
+            QStringLiteral("автономный режим: 1"),
+            QStringLiteral("признак АС БСО: 0"),
+            QStringLiteral("признак шифрования: 1"),
+            QStringLiteral("автоматический режим: 0"),
+            QStringLiteral("признак услуги: 0"),
+            QStringLiteral("признак расчетов в интернете: 1"),
+            QStringLiteral("признак лотереи: 1"),
+            QStringLiteral("признак развозной торговли: 0"),
+            QStringLiteral("признак продажи подакцизных товаров: 1"),
+            QStringLiteral("признак проведения игр: 0"),
+            QStringLiteral("признак платежный терминал: 0"),
+            QStringLiteral("признак установки принтера в автомате: 1"),
+            QStringLiteral("место расчетов: Магазин"),
+            QStringLiteral("наименование ОФД: ОФД"),
+            QStringLiteral("ИНН ОФД: ") + ofdInn,
+            QStringLiteral("Сервер ОФД: ofd.example.ru"),
+            QStringLiteral("Порт: ") + port};
+}
+
+TEST(N7RegParams, AFileFillsTheRecord)
+{
+    const QString inn = ValidINN("770708389");
+    const QString ofdInn = ValidINN("770435851");
+    ASSERT_FALSE(inn.isEmpty());
+    ASSERT_FALSE(ofdInn.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("reg.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rtl::QStringToAnsi(RegFile(inn, ofdInn, "7777").join("\r\n") + "\r\n"));
+    f.close();
+    TRegParams r;
+    r.ReasonCodesEx = 0x55;
+    ReadN7RegParams(r, path);
+    EXPECT_EQ(r.User, "ООО Ромашка");
+    EXPECT_EQ(r.Address, " г. Москва");
+    EXPECT_EQ(r.INN, inn);
+    EXPECT_EQ(r.TaxSystem, 4);
+    EXPECT_EQ(r.Agent, 0b1001);
+    EXPECT_EQ(r.WorkMode, 0b100011);
+    EXPECT_EQ(r.WorkModeEx, 0b1101); // excise, lottery, printer in automat
+    EXPECT_EQ(r.OFDServer, "ofd.example.ru");
+    EXPECT_EQ(r.OFDPort, 7777);
+    EXPECT_EQ(r.ReasonCodesEx, 0u);
+}
+
+TEST(N7RegParams, TheChecksRefuseWithTheirOwnMessage)
+{
+    const QString inn = ValidINN("770708389");
+    const QString ofdInn = ValidINN("770435851");
+    const struct {
+        QStringList Lines;
+        const char* Error;
+    } cases[] = {
+        {RegFile("7707083890" == inn ? "7707083891" : "7707083890", ofdInn, "7777"),
+         "Некорректный ИНН пользователя в файле: "},
+        {RegFile(inn, "123", "7777"), "Некорректный ИНН ОФД в файле: 123"},
+        {RegFile(inn, ofdInn, "0"), "Некорректный порт ОФД в файле: 0"},
+        {RegFile(inn, ofdInn, "65536"), "Некорректный порт ОФД в файле: 65536"},
+        {RegFile(inn, ofdInn, "x"), "Некорректное значение атрибута файла\"Порт\": x"},
+        {RegFile("", ofdInn, "7777"), "Не заполнен атрибут файла: ИНН пользователя"},
+        {RegFile(inn, ofdInn, "7777").mid(1), "Не найден атрибут файла: наименование пользователя"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error);
+        TRegParams r;
+        const std::string error = ErrorOf([&] { ReadN7RegParams(r, c.Lines); });
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << error;
+    }
+}
+
+TEST(N7RegParams, AFileOverOneMebibyteIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.txt");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(MaxN7FileSize + 1, 'a'));
+    f.close();
+    TRegParams r;
+    EXPECT_EQ(ErrorOf([&] { ReadN7RegParams(r, path); }).rfind("Файл слишком большой", 0), 0u);
 }
 
 } // namespace
