@@ -3,6 +3,7 @@
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/Tag.h"
 
+#include <QLabel>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -126,4 +127,11 @@ void TParamPages::Remove(TParamPage* Page)
     FList->erase(std::remove(FList->begin(), FList->end(), Page), FList->end());
     if (FList->empty())
         FList.reset();
+}
+
+void TParamPage::SetFontColor(QLabel* Label, Qt::GlobalColor Color)
+{
+    QPalette palette = Label->palette();
+    palette.setColor(QPalette::WindowText, Color);
+    Label->setPalette(palette);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
 class TParamPages;
 
 // The class of a page, or none (no name).
@@ -91,6 +92,8 @@ public:
     int Index() const;
 
 protected:
+    // The label's text in that colour (red for a fault, as the pages show).
+    static void SetFontColor(QLabel* Label, Qt::GlobalColor Color);
     void HoldNext(bool Held);
     void HoldPrev(bool Held);
 

@@ -9,10 +9,15 @@
 #include "wizard/untUtils.h"
 
 // The pages, in their fixed order.
+#include "wizard/fmuCalculationStateReport.h"
+#include "wizard/fmuCheckStatus.h"
+#include "wizard/fmuCloseFN.h"
 #include "wizard/fmuConnectDevice.h"
+#include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuFinalMessage.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
+#include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuTCPParams.h"
 
 #include <QCloseEvent>
@@ -208,9 +213,9 @@ void TfmMain::RegisterPages()
     // Each later page goes in its place; the index is its position.
     AddPage<TfmConnectDevice>();              // 0
     AddPage<TfmSearchDevice>();               // 1
-    // TfmSelectWorkType                      // 2
+    AddPage<TfmSelectWorkType>();             // 2
     // TfmSelectClientType                    // 3
-    // TfmEnterSerial                         // 4
+    AddPage<TfmEnterSerial>();                // 4
     // TfmOFDParams                           // 5
     // TfmUserParams                          // 6
     // TfmWorkMode                            // 7
@@ -227,16 +232,16 @@ void TfmMain::RegisterPages()
     AddPage<TfmSelectPortType>();             // 18
     AddPage<TfmTCPParams>();                  // 19
     // TfmCheckEthernet                       // 20
-    // TfmBeforeCloseFN                       // 21
+    AddPage<TfmBeforeCloseFN>();              // 21
     // TfmFFD                                 // 22
-    // TfmCloseFN                             // 23
+    AddPage<TfmCloseFN>();                    // 23
     // TfmKKTParamsN7                         // 24
     // TfmOpenRegParamsN7                     // 25
-    // TFmCheckStatusBeforeCloseFN            // 26
+    AddPage<TFmCheckStatusBeforeCloseFN>();   // 26
     // TfmRegParamsN7                         // 27
-    // TfmCalculationStateReport              // 28
-    // TFmCheckStatusBeforeRegistration       // 29
-    // TFmCheckStatusBeforeReRegistration     // 30
+    AddPage<TfmCalculationStateReport>();     // 28
+    AddPage<TFmCheckStatusBeforeRegistration>(); // 29
+    AddPage<TFmCheckStatusBeforeReRegistration>(); // 30
 }
 
 void TfmMain::PlacePage(TParamPage* Page)

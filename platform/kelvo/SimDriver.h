@@ -138,5 +138,7 @@ void InstallWares(SimDriver& sim);
 void InstallUserFont(SimDriver& sim);
 // Firmware update, SD card uploads, boot-loader version.
 void InstallFirmware(SimDriver& sim);
+// After the FN's closure: no registration and no receipt (after the FN model).
+void InstallFNClose(SimDriver& sim);
 
 } // namespace kelvo

@@ -178,6 +178,9 @@ protected:
     QString ConfigFolder() const { return FConfig.path(); }
 
 private:
+    // Made before the scripted dialogs, whose service must stay the one
+    // installed last, also in a test run on its own.
+    [[maybe_unused]] vcl::Application* FApplication = &TestApplication();
     bool FSimulated;
     QTemporaryDir FConfig;
     std::optional<ScopedEnv> FConfigEnv;

@@ -56,7 +56,7 @@ TEST_F(ConnectDeviceTest, PagesStandInTheirFixedOrder)
     EXPECT_EQ(IndexOf(PageClass::TfmConnectDevice), 0);
     EXPECT_GT(IndexOf(PageClass::TfmFinalMessage), 0);
     EXPECT_GT(IndexOf(PageClass::TfmSelectPortType), IndexOf(PageClass::TfmFinalMessage));
-    EXPECT_EQ(IndexOf(PageClass::TfmSelectWorkType), -1); // not built yet
+    EXPECT_GT(IndexOf(PageClass::TfmSelectWorkType), IndexOf(PageClass::TfmSearchDevice));
 }
 
 TEST_F(ConnectDeviceTest, WithoutTheDriverNextAndSettingsStayOffAlsoAfterHome)

@@ -363,7 +363,7 @@ TEST_F(SearchPageTest, NextRefusesFirmwareBeforeTheTwentyFourthOfOctober2018)
         SCOPED_TRACE(c.Day);
         Start();
         Install().ObjectPerCreation(Register(2, 6));
-        Script().Set("ECRSoftDate", EncodeDateTime({2018, 10, c.Day}));
+        Script().Set("ECRSoftDate", EncodeDateTime({2018, 10, c.Day})).Set("ModelParamValue", 0);
         TfmSearchDevice* page = Open();
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(WaitUntil([&] { return Done(page) && Devices()->count() == 1; }));
@@ -371,9 +371,14 @@ TEST_F(SearchPageTest, NextRefusesFirmwareBeforeTheTwentyFourthOfOctober2018)
         Recorder().Clear();
         const qsizetype errorsBefore = Errors().size();
         Next();
-        EXPECT_EQ(Transcript(), Lines({"call Disconnect -> 0", "put ConnectionType=0", "put ProtocolType=0",
-                                       "put ComNumber=2", "put BaudRate=6", "put Timeout=1000",
-                                       "call GetECRStatus -> 0", "call Disconnect -> 0"}));
+        Lines expected {"call Disconnect -> 0", "put ConnectionType=0", "put ProtocolType=0",
+                        "put ComNumber=2",      "put BaudRate=6",       "put Timeout=1000",
+                        "call GetECRStatus -> 0", "call Disconnect -> 0"};
+        // The work-type page follows and asks whether the register has an OFD table.
+        if (c.Accepted)
+            expected.insert(expected.end(),
+                            {"put ModelParamNumber=73", "call ReadModelParamValue -> 0", "call Disconnect -> 0"});
+        EXPECT_EQ(Transcript(), expected);
         if (c.Accepted) {
             EXPECT_EQ(Errors().size(), errorsBefore);
             EXPECT_EQ(Controller()->KKTName, "Кельво-Ф");

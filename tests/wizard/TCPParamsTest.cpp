@@ -202,7 +202,8 @@ TEST_F(TCPPageTest, TheLinkCheck)
         {"no link", -1, "Нет связи с устройством", false},
         {"found", 0, "Найдено устройство Кельво-Ф, Зав. номер: 0012345678\r\nДля продолжения нажмите \"Далее\"", true},
     };
-    Script().Set("UDescription", " Кельво-Ф ").Set("SerialNumber", "0012345678 ");
+    // The work-type page after it reads model parameter 73.
+    Script().Set("UDescription", " Кельво-Ф ").Set("SerialNumber", "0012345678 ").Set("ModelParamValue", 0);
     Start();
     ASSERT_NE(Open(), nullptr);
     for (const auto& c : cases) {
