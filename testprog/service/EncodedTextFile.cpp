@@ -16,7 +16,8 @@ const QByteArray Utf16BEBom("\xFE\xFF", 2);
 
 QString Decode(QStringConverter::Encoding Encoding, const QByteArray& Data)
 {
-    QStringDecoder decoder(Encoding, QStringConverter::Flag::Default);
+    // The mark is taken off already: a second one is text, not another mark.
+    QStringDecoder decoder(Encoding, QStringConverter::Flag::ConvertInitialBom);
     return decoder(Data);
 }
 

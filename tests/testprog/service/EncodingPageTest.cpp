@@ -28,13 +28,14 @@ TEST_F(EncodingTest, Tables)
 
 TEST_F(EncodingTest, CodecRoundTrips)
 {
-    const QString text = QString::fromUtf16(u"Привет\nԱբ");
-    for (TTextEncoding e : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
-        const QByteArray data = EncodeText(text, e);
-        const TEncodedText back = DecodeText(data);
-        EXPECT_EQ(back.Text, text);
-        EXPECT_EQ(back.Encoding, e);
-    }
+    // A text that starts with U+FEFF keeps it: only the file's own mark goes.
+    for (const QString& text : {QString::fromUtf16(u"Привет\nԱբ"), QString::fromUtf16(u"\uFEFFА\uFEFF")})
+        for (TTextEncoding e : {TTextEncoding::Utf8, TTextEncoding::Utf16LE, TTextEncoding::Utf16BE}) {
+            const QByteArray data = EncodeText(text, e);
+            const TEncodedText back = DecodeText(data);
+            EXPECT_EQ(back.Text, text);
+            EXPECT_EQ(back.Encoding, e);
+        }
     const QByteArray ansi = EncodeText("Привет\nB", TTextEncoding::Ansi);
     EXPECT_EQ(ansi, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2\r\nB"));
     EXPECT_EQ(DecodeText(ansi).Text, "Привет\nB");
