@@ -6,6 +6,9 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QTimeEdit>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontDatabase>
@@ -222,6 +225,33 @@ QPlainTextEdit* NewMemo(QWidget* Parent, const char* Name, const TMemoOptions& O
     if (Options.NeverStored)
         SetNeverStored(memo);
     return memo;
+}
+
+namespace {
+
+template <class Editor>
+Editor* Dated(Editor* editor, const TDateOptions& Options)
+{
+    if (!Options.DisplayFormat.isEmpty())
+        editor->setDisplayFormat(Options.DisplayFormat);
+    if (Options.NeverStored)
+        SetNeverStored(editor);
+    return editor;
+}
+
+} // namespace
+
+QDateEdit* NewDate(QWidget* Parent, const char* Name, const TDateOptions& Options)
+{
+    auto* editor = Named(Options.Today ? new QDateEdit(QDate::currentDate(), Parent) : new QDateEdit(Parent), Name);
+    editor->setCalendarPopup(Options.CalendarPopup);
+    return Dated(editor, Options);
+}
+
+QTimeEdit* NewTime(QWidget* Parent, const char* Name, const TDateOptions& Options)
+{
+    auto* editor = Named(Options.Today ? new QTimeEdit(QTime::currentTime(), Parent) : new QTimeEdit(Parent), Name);
+    return Dated(editor, Options);
 }
 
 QPlainTextEdit* NewReportMemo(QWidget* Parent, const char* Name)

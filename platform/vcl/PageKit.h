@@ -38,6 +38,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QDateEdit;
+class QTimeEdit;
 class QFormLayout;
 class QGridLayout;
 class QGroupBox;
@@ -98,6 +100,13 @@ struct TMemoOptions {
     bool NeverStored = false;
 };
 
+struct TDateOptions {
+    bool Today = false;       // starts at the current date (a time editor: the current time)
+    bool CalendarPopup = true; // a date editor opens a calendar
+    QString DisplayFormat{};   // empty: the locale's
+    bool NeverStored = false;
+};
+
 // Every factory names the control and gives it to Parent.
 QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Caption, QWidget* Buddy = nullptr);
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption);
@@ -117,6 +126,8 @@ QCheckBox* NewCheck(QWidget* Parent, const char* Name, const QString& Caption, c
 QRadioButton* NewRadio(QWidget* Parent, const char* Name, const QString& Caption,
                        const TCheckOptions& Options = {});
 QPlainTextEdit* NewMemo(QWidget* Parent, const char* Name, const TMemoOptions& Options = {});
+QDateEdit* NewDate(QWidget* Parent, const char* Name, const TDateOptions& Options = {});
+QTimeEdit* NewTime(QWidget* Parent, const char* Name, const TDateOptions& Options = {});
 // A report memo: read-only, fixed-pitch (reports line up by characters),
 // no wrapping, both scroll bars always shown.
 QPlainTextEdit* NewReportMemo(QWidget* Parent, const char* Name);

@@ -26,11 +26,6 @@ QStringList ApplyTypes()
     return {N_("Точное значение"), N_("Случайное значение"), N_("Перебирать до")};
 }
 
-QComboBox* NewModeList(QWidget* Parent, const char* Name)
-{
-    return vcl::NewCombo(Parent, Name, {.Items = ApplyTypes()});
-}
-
 QStringList PaymentTypes()
 {
     return {N_("1 - наличные"),         N_("2 - безналичные"),        N_("3 - иной тип оплаты"),
@@ -65,13 +60,13 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
     auto* left = new QFormLayout;
     cbReceiptType = vcl::NewCombo(
         this, "cbReceiptType", {.Items = {N_("приход"), N_("возврат прихода"), N_("расход"), N_("возврат расхода")}});
-    cbReceipTypeApplyType = NewModeList(this, "cbReceipTypeApplyType");
+    cbReceipTypeApplyType = vcl::NewCombo(this, "cbReceipTypeApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(left, N_("Тип чека:"), {cbReceiptType, cbReceipTypeApplyType});
     QStringList departments;
     for (int i = 0; i <= 15; ++i)
         departments.append(QString::number(i));
     cbDepartment = vcl::NewCombo(this, "cbDepartment", {.Items = departments});
-    cbDepartmentApplyType = NewModeList(this, "cbDepartmentApplyType");
+    cbDepartmentApplyType = vcl::NewCombo(this, "cbDepartmentApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(left, N_("Отдел:"), {cbDepartment, cbDepartmentApplyType});
     edtQuantity = vcl::NewEdit(this, "edtQuantity", {.Text = QStringLiteral("1")});
     chkRandomQuantity = vcl::NewCheck(this, "chkRandomQuantity", N_("Случайное количество"));
@@ -93,27 +88,27 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
 
     auto* right = new QFormLayout;
     cbPaymentType = vcl::NewCombo(this, "cbPaymentType", {.Items = PaymentTypes()});
-    cbPaymentApplyType = NewModeList(this, "cbPaymentApplyType");
+    cbPaymentApplyType = vcl::NewCombo(this, "cbPaymentApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(right, N_("Тип оплаты:"), {cbPaymentType, cbPaymentApplyType});
     cbSNO = vcl::NewCombo(this, "cbSNO", {.Items = {N_("ОСН"), N_("УСН доход"), N_("УСН доход - расход"),
                                                    N_("ЕНВД"), N_("ЕСХН"), N_("Патент")}});
-    cbSNOApplyType = NewModeList(this, "cbSNOApplyType");
+    cbSNOApplyType = vcl::NewCombo(this, "cbSNOApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(right, N_("СНО:"), {cbSNO, cbSNOApplyType});
     edtPositionName = vcl::NewEdit(this, "edtPositionName", {.Text = N_("Товар")});
     chkPositionAddNumber = vcl::NewCheck(this, "chkPositionAddNumber", N_("Добавить номер"));
     vcl::AddRow(right, N_("Наименов. позиции:"), {edtPositionName, chkPositionAddNumber});
     cbTax = vcl::NewCombo(this, "cbTax", {.Items = {N_("НДС 20%"), N_("НДС 10%"), N_("НДС 0%"), N_("БЕЗ НДС"),
                                                    N_("НДС 20/120"), N_("НДС 10/110")}});
-    cbTaxApplyType = NewModeList(this, "cbTaxApplyType");
+    cbTaxApplyType = vcl::NewCombo(this, "cbTaxApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(right, N_("НДС:"), {cbTax, cbTaxApplyType});
     cbItemType = vcl::NewCombo(this, "cbItemType",
                                {.Items = {N_("1. Предоплата 100%"), N_("2. Частичная предоплата"), N_("3. Аванс"),
                                           N_("4. Полный расчет"), N_("5. Частичный расчет и кредит"),
                                           N_("6. Передача в кредит"), N_("7. Оплата кредита")}});
-    cbItemTypeApplyType = NewModeList(this, "cbItemTypeApplyType");
+    cbItemTypeApplyType = vcl::NewCombo(this, "cbItemTypeApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(right, N_("Способ. расч.:"), {cbItemType, cbItemTypeApplyType});
     cbItemSign = vcl::NewCombo(this, "cbItemSign");
-    cbItemSignApplyType = NewModeList(this, "cbItemSignApplyType");
+    cbItemSignApplyType = vcl::NewCombo(this, "cbItemSignApplyType", {.Items = ApplyTypes()});
     vcl::AddRow(right, N_("Предм. расч.:"), {cbItemSign, cbItemSignApplyType});
     chkGetExchangeStatus = vcl::NewCheck(this, "chkGetExchangeStatus", N_("Запрашивать док. и статус обмена"));
     vcl::AddFieldRow(right, {chkGetExchangeStatus});

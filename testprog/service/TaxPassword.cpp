@@ -4,8 +4,6 @@
 #include "platform/vcl/DialogService.h"
 #include "testprog/frame/LangUtils.h"
 
-#include <QDate>
-#include <QDateEdit>
 
 bool ConfirmNI(TDriver& Driver, bool CheckLock)
 {
@@ -21,12 +19,4 @@ bool ConfirmNI(TDriver& Driver, bool CheckLock)
     text += QLatin1Char('\n') + GetRes("В случае ошибки принтер будет заблокирован до ввода правильного пароля.")
             + QLatin1Char('\n') + GetRes("Продолжить?");
     return vcl::Dialogs().AskYesNo(text, GetRes("Внимание!"));
-}
-
-QDateEdit* NewDatePicker(QWidget* Parent, const char* Name)
-{
-    auto* picker = new QDateEdit(QDate::currentDate(), Parent);
-    picker->setObjectName(QString::fromLatin1(Name));
-    picker->setCalendarPopup(true);
-    return picker;
 }

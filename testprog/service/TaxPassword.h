@@ -9,8 +9,6 @@ class TDriver;
 // already; otherwise after a Yes to the question.
 bool ConfirmNI(TDriver& Driver, bool CheckLock);
 
-class QDateEdit;
 class QWidget;
 
 // A date picker with a calendar, on today's date.
-QDateEdit* NewDatePicker(QWidget* Parent, const char* Name);

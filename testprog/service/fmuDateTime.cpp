@@ -39,11 +39,8 @@ TfmDateTime::TfmDateTime(QWidget* AOwner) : TPage(AOwner), FClock([] { return QD
     setWindowTitle(N_("Дата и время"));
 
     QGroupBox* grpDate = vcl::NewGroup(this, "grpDate", N_("Дата"));
-    dtpDate = new QDateEdit(grpDate);
-    dtpDate->setObjectName(QStringLiteral("dtpDate"));
-    dtpDate->setCalendarPopup(true);
     // The clock's values are the computer's, never the store's.
-    vcl::SetNeverStored(dtpDate);
+    dtpDate = vcl::NewDate(grpDate, "dtpDate", {.NeverStored = true});
     auto* date = new QHBoxLayout(grpDate);
     date->addWidget(dtpDate, 1);
     vcl::TButtonColumn dateButtons(grpDate, 1);
@@ -53,10 +50,7 @@ TfmDateTime::TfmDateTime(QWidget* AOwner) : TPage(AOwner), FClock([] { return QD
     date->addLayout(dateButtons.Layout());
 
     QGroupBox* grpTime = vcl::NewGroup(this, "grpTime", N_("Время"));
-    dtpTime = new QTimeEdit(grpTime);
-    dtpTime->setObjectName(QStringLiteral("dtpTime"));
-    dtpTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    vcl::SetNeverStored(dtpTime);
+    dtpTime = vcl::NewTime(grpTime, "dtpTime", {.CalendarPopup = false, .DisplayFormat = QStringLiteral("HH:mm:ss"), .NeverStored = true});
     auto* time = new QHBoxLayout(grpTime);
     time->addWidget(dtpTime, 1);
     vcl::TButtonColumn timeButtons(grpTime, 1);

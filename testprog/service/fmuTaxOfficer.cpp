@@ -41,9 +41,9 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* AOwner) : TPage(AOwner)
     vcl::AddRow(form, N_("Начальная смена:"), seFirstSessionNumber);
     seLastSessionNumber = vcl::NewSpin(this, "seLastSessionNumber");
     vcl::AddRow(form, N_("Конечная смена:"), seLastSessionNumber);
-    dtpFirstSessionDate = NewDatePicker(this, "dtpFirstSessionDate");
+    dtpFirstSessionDate = vcl::NewDate(this, "dtpFirstSessionDate", {.Today = true});
     vcl::AddRow(form, N_("Начальная дата:"), dtpFirstSessionDate);
-    dtpLastSessionDate = NewDatePicker(this, "dtpLastSessionDate");
+    dtpLastSessionDate = vcl::NewDate(this, "dtpLastSessionDate", {.Today = true});
     vcl::AddRow(form, N_("Конечная дата:"), dtpLastSessionDate);
     cbReportType = vcl::NewCombo(this, "cbReportType", {.Items = {N_("короткий"), N_("длинный")}});
     cbReportType->setCurrentIndex(0);

@@ -30,9 +30,9 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* AOwner) : TPage(AOwner)
     vcl::AddRow(form, N_("Начальная смена:"), seFirstSessionNumber);
     seLastSessionNumber = vcl::NewSpin(this, "seLastSessionNumber", {.Value = 1});
     vcl::AddRow(form, N_("Конечная смена:"), seLastSessionNumber);
-    dtpFirstSessionDate = NewDatePicker(this, "dtpFirstSessionDate");
+    dtpFirstSessionDate = vcl::NewDate(this, "dtpFirstSessionDate", {.Today = true});
     vcl::AddRow(form, N_("Начальная дата:"), dtpFirstSessionDate);
-    dtpLastSessionDate = NewDatePicker(this, "dtpLastSessionDate");
+    dtpLastSessionDate = vcl::NewDate(this, "dtpLastSessionDate", {.Today = true});
     vcl::AddRow(form, N_("Конечная дата:"), dtpLastSessionDate);
     seRegistrationNumber = vcl::NewSpin(this, "seRegistrationNumber", {.Value = 1});
     vcl::AddRow(form, N_("№ активизации:"), seRegistrationNumber);

@@ -16,7 +16,9 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QDateEdit>
 #include <QLineEdit>
+#include <QTimeEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -47,6 +49,15 @@ TEST_F(PageKitTest, FactoriesNameAndConfigureTheirControls)
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->toolTip(), "Summ3");
     EXPECT_EQ(vcl::NewEdit(page.get(), "edtAny")->maxLength(), QLineEdit().maxLength());
+
+    QDateEdit* date = vcl::NewDate(page.get(), "dtpDate", {.Today = true, .NeverStored = true});
+    EXPECT_EQ(date->objectName(), "dtpDate");
+    EXPECT_EQ(date->date(), QDate::currentDate());
+    EXPECT_TRUE(date->calendarPopup());
+    EXPECT_TRUE(vcl::IsNeverStored(date));
+    QTimeEdit* time = vcl::NewTime(page.get(), "dtpTime", {.DisplayFormat = "HH:mm:ss"});
+    EXPECT_EQ(time->displayFormat(), "HH:mm:ss");
+    EXPECT_FALSE(vcl::IsNeverStored(time));
 
     QSpinBox* unlimited = vcl::NewSpin(page.get(), "seTimeout");
     EXPECT_EQ(unlimited->minimum(), INT_MIN);
