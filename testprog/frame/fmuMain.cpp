@@ -1,5 +1,7 @@
 #include "testprog/frame/fmuMain.h"
 
+#include "testprog/frame/untReport.h"
+
 #include "foundation/VersionInfo.h"
 #include "foundation/untDriver.h"
 #include "platform/rtl/Exception.h"
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -275,6 +278,8 @@ void TfmMain::FormCreate()
     UseLanguage(language);
     // Qt's own buttons and menus too; English is Qt's own.
     vcl::UseQtTranslation(language == QLatin1String("RU") ? QStringLiteral("ru") : QString());
+    // Date and time editors show the program's language, as the reports do.
+    QLocale::setDefault(TReportWriter::Locale());
     TranslateComponent(this);
     FPages = std::make_unique<TPages>();
     PageNotifier()->OnChange = [this](TPageNotifier* Sender, TChangeType ChangeType) {
