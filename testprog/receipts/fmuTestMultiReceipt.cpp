@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
 #include "platform/vcl/PageKit.h"
+#include "testprog/fn/FNCodeLists.h"
 #include "testprog/frame/LangUtils.h"
 
 #include <QCheckBox>
@@ -181,38 +182,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
 
 void TfmTestMultiReceipt::FormCreate()
 {
-    vcl::FillCodes(cbItemSign, {{GetRes("1. Товар"), 1},
-                                {GetRes("2. Подакцизный товар"), 2},
-                                {GetRes("3. Работа"), 3},
-                                {GetRes("4. Услуга"), 4},
-                                {GetRes("5. Ставка азартной игры"), 5},
-                                {GetRes("6. Выигрыш азартной игры"), 6},
-                                {GetRes("7. Лотерейный билет"), 7},
-                                {GetRes("8. Выигрыш лотереи"), 8},
-                                {GetRes("9. Предоставление РИД"), 9},
-                                {GetRes("10. Платеж"), 10},
-                                {GetRes("11. Агентское вознаграждение"), 11},
-                                {GetRes("12. Выплата"), 12},
-                                {GetRes("13. Иной предмет расчета"), 13},
-                                {GetRes("14. Имущественное право"), 14},
-                                {GetRes("15. Внереализационный доход"), 15},
-                                {GetRes("16. Страховые взносы"), 16},
-                                {GetRes("17. Торговый сбор"), 17},
-                                {GetRes("18. Курортный сбор"), 18},
-                                {GetRes("19. Залог"), 19},
-                                {GetRes("20. Расход"), 20},
-                                {GetRes("21. Взносы на ОПС ИП"), 21},
-                                {GetRes("22. Взносы на ОПС"), 22},
-                                {GetRes("23. Взносы на ОМС ИП"), 23},
-                                {GetRes("24. Взносы на ОМС"), 24},
-                                {GetRes("25. Взносы на ОСС"), 25},
-                                {GetRes("26. Платеж казино"), 26},
-                                {GetRes("27. Выдача ДС"), 27},
-                                {GetRes("30. АТНМ"), 30},
-                                {GetRes("31. АТМ"), 31},
-                                {GetRes("32. ТНМ"), 32},
-                                {GetRes("33. ТМ"), 33}});
-    cbItemSign->setCurrentIndex(0);
+    FillPaymentItemSigns(cbItemSign);
     edtDayCount->clear();
     edtRecCount->clear();
     edtTimeLeft->clear();
