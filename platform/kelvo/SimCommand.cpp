@@ -7,6 +7,9 @@
 // BadCommandText and nothing is sent. A command the register knows answers
 // a parameter error unless its parameters have the right length; a code it
 // does not know answers 55; the FN answers the commands passed to it.
+// The service commands (prefix FE, a sub-command, four parameter bytes,
+// no password) answer only their own parameters: the access bytes of the
+// last-document date are the configuration value LastFDDateAccessField.
 //
 // Ping treats URL as data: it checks that it names a host (a name, an IPv4
 // or IPv6 address; an optional scheme, port and path around it) and answers
@@ -16,6 +19,7 @@
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Config.h"
 #include "platform/rtl/Convert.h"
 #include "platform/rtl/Text.h"
 
@@ -131,10 +135,59 @@ const std::map<int, Command>& Commands()
     return commands;
 }
 
+constexpr int ServicePrefix = 0xFE;
+constexpr size_t ServiceParamLength = 5;
+// The board's firmware, as command EB reads it.
+constexpr std::string_view BoardFirmwareVersion = "UM 1.07.3";
+
+// The four access bytes the last-document date asks for; none when the
+// register was given none.
+std::optional<std::string> LastFDDateAccess()
+{
+    const std::optional<std::string> text = rtl::ConfigValue("LastFDDateAccessField");
+    if (!text || text->size() != 8)
+        return std::nullopt;
+    return ParseHexBytes(*text);
+}
+
+// The data after FE and the code, or the error code.
+int ServiceCommand(const std::string& params, std::string& data)
+{
+    if (params.size() != ServiceParamLength)
+        return WrongParameters;
+    const std::string args = params.substr(1);
+    const std::string zero(4, '\0');
+    switch (static_cast<uint8_t>(params[0])) {
+    case 0xED: // DFU mode
+    case 0x04: // SD card format
+        return args == zero ? code::Ok : WrongParameters;
+    case 0x0E: // 100 Mbit networking on or off
+        return args[0] == 1 && (args[1] == 0 || args[1] == 1) && args.substr(2) == zero.substr(2) ? code::Ok
+                                                                                                  : WrongParameters;
+    case 0xEB:
+        if (args != zero)
+            return WrongParameters;
+        data = std::string(BoardFirmwareVersion);
+        return code::Ok;
+    case 0xE2: {
+        const std::optional<std::string> access = LastFDDateAccess();
+        return access && *access == args ? code::Ok : WrongPassword;
+    }
+    default:
+        return code::NotSupported;
+    }
+}
+
 // The register's answer frame to one command.
 int Exchange(const PropertyBag& p, const std::string& sent, std::string& answer)
 {
     const int cmd = static_cast<uint8_t>(sent[0]);
+    if (cmd == ServicePrefix) {
+        std::string data;
+        const int code = ServiceCommand(sent.substr(1), data);
+        answer = Byte(cmd) + Byte(code) + (code == code::Ok ? data : std::string());
+        return code;
+    }
     auto it = Commands().find(cmd);
     if (it == Commands().end()) {
         answer = Byte(cmd) + Byte(code::NotSupported);

@@ -141,6 +141,19 @@ com::Status SimDriver::OnCall(const MemberInfo& member, int& code)
     return com::Status::Ok();
 }
 
+void SimDriver::BeforeRead(com::DispId property, std::function<void(SimDriver&)> work)
+{
+    FReadWork.emplace_back(property, std::move(work));
+}
+
+com::Status SimDriver::OnGet(const MemberInfo& member, com::OleVariant& value)
+{
+    for (const auto& [id, work] : FReadWork)
+        if (id == member.Id)
+            work(*this);
+    return DriverObject::OnGet(member, value);
+}
+
 void SimDriver::SetExchange(const MemberInfo& member, int code)
 {
     PropertyBag& p = Props();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvo {
@@ -40,6 +41,10 @@ public:
     // only when it answered 0, and answers in its place.
     void Extend(com::DispId method, Handler after);
 
+    // Work before a property is read, for a state that moves on by itself
+    // while the caller polls it.
+    void BeforeRead(com::DispId property, std::function<void(SimDriver&)> work);
+
     // A method's own work alone, on the properties as they stand: no
     // scripted code, no result, no exchange (the driver's windows use the
     // register's methods so).
@@ -54,6 +59,7 @@ public:
 
 protected:
     com::Status OnCall(const MemberInfo& member, int& code) override;
+    com::Status OnGet(const MemberInfo& member, com::OleVariant& value) override;
 
 private:
     struct Entry {
@@ -69,6 +75,7 @@ private:
 
     // By the method's position among the methods (MethodIndex).
     std::vector<Entry> FHandlers;
+    std::vector<std::pair<com::DispId, std::function<void(SimDriver&)>>> FReadWork;
     SimScript FScript;
     std::optional<std::string> FResultText;
 };

@@ -2,8 +2,9 @@
 // version.
 //
 // UpdateFirmware needs a readable FileName (it is only opened for reading,
-// never run) and ends the update at once; CancelFirmwareUpdate ends one in
-// progress. The SD card keeps the uploads of each file kind: BlockNumber 0
+// never run) and starts the update: UpdateFirmwareStatus stays 1 (running)
+// for a few reads, its message telling the progress, then becomes 0;
+// CancelFirmwareUpdate ends one in progress. The SD card keeps the uploads of each file kind: BlockNumber 0
 // starts an upload, every next block must follow the last one and hold at
 // most 128 bytes; an empty block closes the upload.
 
@@ -25,6 +26,20 @@ constexpr int FileNotReadable = -3;
 constexpr int BadBlock = 0x33;
 constexpr size_t SDBlockSize = 128;
 constexpr int UpdateDone = 0;
+constexpr int UpdateRunning = 1;
+// Each read of the status while the update runs moves it on so far.
+constexpr int UpdateStep = 25;
+
+struct FirmwareUpdate {
+    bool Running = false;
+    int Percent = 0;
+};
+
+void ShowProgress(PropertyBag& p, int percent)
+{
+    p.Set(prop::UpdateFirmwareStatus, UpdateRunning);
+    p.Set(prop::UpdateFirmwareStatusMessage, SimText("Обновление прошивки: %d%", percent));
+}
 
 struct SDCard {
     struct Upload {
@@ -43,18 +58,34 @@ void InstallFirmware(SimDriver& sim)
     sim.Props().Set({{prop::LoaderVersion, "1.2.7"}, {prop::FNOSUSupportStatus, 0}});
     auto card = std::make_shared<SDCard>();
 
-    sim.Handle(method::UpdateFirmware, [](SimDriver& s) {
+    auto update = std::make_shared<FirmwareUpdate>();
+
+    sim.Handle(method::UpdateFirmware, [update](SimDriver& s) {
         PropertyBag& p = s.Props();
         std::ifstream file(p.Str(prop::FileName), std::ios::binary);
         if (!file.is_open()) {
             s.SetResultText(SimText("Не удалось открыть файл прошивки"));
             return FileNotReadable;
         }
-        p.Set(prop::UpdateFirmwareStatus, UpdateDone);
-        p.Set(prop::UpdateFirmwareStatusMessage, SimText("Обновление прошивки завершено"));
+        *update = {true, 0};
+        ShowProgress(p, 0);
         return 0;
     });
-    sim.Handle(method::CancelFirmwareUpdate, [](SimDriver& s) {
+    sim.BeforeRead(prop::UpdateFirmwareStatus, [update](SimDriver& s) {
+        if (!update->Running)
+            return;
+        PropertyBag& p = s.Props();
+        update->Percent += UpdateStep;
+        if (update->Percent < 100) {
+            ShowProgress(p, update->Percent);
+            return;
+        }
+        update->Running = false;
+        p.Set(prop::UpdateFirmwareStatus, UpdateDone);
+        p.Set(prop::UpdateFirmwareStatusMessage, SimText("Обновление прошивки завершено"));
+    });
+    sim.Handle(method::CancelFirmwareUpdate, [update](SimDriver& s) {
+        update->Running = false;
         PropertyBag& p = s.Props();
         p.Set(prop::UpdateFirmwareStatus, UpdateDone);
         p.Set(prop::UpdateFirmwareStatusMessage, SimText("Обновление прошивки прервано"));

@@ -2,7 +2,8 @@
 // fields, each field a number of 1, 2 or 4 bytes or a text of a fixed size.
 // ReadTable and WriteTable work on one cell; GetTableStruct and
 // GetFieldStruct describe a table and a field; InitTable restores the
-// defaults. A table, row or field the register lacks answers 93.
+// defaults. A table, row or field the register lacks answers 93. The
+// service fields of table 10 take a write only with the service password.
 // ExportTables and ImportTables write and read every cell as a file of the
 // driver's own (SimTablesFile), by the path in FileName.
 
@@ -11,6 +12,7 @@
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimTablesFile.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/Config.h"
 #include "platform/rtl/Convert.h"
 
 #include <map>
@@ -26,6 +28,7 @@ namespace {
 // The file could not be read or written, or holds a bad record: nothing
 // went to the register.
 constexpr int TablesFileError = -30;
+constexpr int WrongPassword = 0x4F;
 
 struct Cell {
     int64_t Int = 0;
@@ -39,6 +42,8 @@ struct FieldDef {
     int Size;            // bytes
     int64_t Int = 0;     // default of every row
     const char* Str = "";
+    // Written only with the register's service password.
+    bool Service = false;
 };
 
 struct TableDef {
@@ -53,11 +58,13 @@ struct TableDef {
 const std::vector<TableDef>& TableDefs()
 {
     static const std::vector<TableDef> tables = {
-        {1, "Тип и режим кассы", 1, 4, {
+        {1, "Тип и режим кассы", 1, 29, {
             {1, "Номер кассы в магазине", false, 1, 1},
             {2, "Автоматическое обнуление денежной наличности", false, 1, 0},
             {3, "Звуковой сигнал", false, 1, 1},
             {4, "Печать рекламного текста", false, 1, 0},
+            {16, "Форма печати документов", false, 1, 1},
+            {29, "Межстрочный интервал печатной формы", false, 1, 4},
         }},
         {2, "Пароли кассиров и администраторов", 30, 2, {
             {1, "Пароль", false, 4},
@@ -79,14 +86,42 @@ const std::vector<TableDef>& TableDefs()
         {7, "Наименования отделов", 16, 1, {
             {1, "Наименование", true, 20},
         }},
-        {8, "Настройка шрифтов", 1, 1, {
-            {1, "Номер шрифта", false, 1, 1},
+        {8, "Настройка шрифтов", 1, 24, {
+            {1, "Шрифт текста документа", false, 1, 1},
+            {2, "Шрифт заголовка", false, 1, 1},
+            {3, "Шрифт номера документа", false, 1, 1},
+            {4, "Шрифт даты и времени", false, 1, 1},
+            {5, "Шрифт кассира", false, 1, 1},
+            {6, "Шрифт наименования товара", false, 1, 1},
+            {7, "Шрифт количества и цены", false, 1, 1},
+            {8, "Шрифт стоимости позиции", false, 1, 1},
+            {9, "Шрифт налога позиции", false, 1, 1},
+            {10, "Шрифт признака расчета", false, 1, 1},
+            {11, "Шрифт скидки", false, 1, 1},
+            {12, "Шрифт надбавки", false, 1, 1},
+            {13, "Шрифт подытога", false, 1, 1},
+            {14, "Шрифт итога", false, 1, 1},
+            {15, "Шрифт оплаты", false, 1, 1},
+            {16, "Шрифт сдачи", false, 1, 1},
+            {17, "Шрифт сумм налогов", false, 1, 1},
+            {18, "Шрифт реквизитов ФН", false, 1, 2},
+            {19, "Шрифт реквизитов ОФД", false, 1, 1},
+            {20, "Шрифт адреса сайта ФНС", false, 1, 1},
+            {21, "Шрифт реквизитов пользователя", false, 1, 1},
+            {22, "Шрифт места расчетов", false, 1, 1},
+            {23, "Шрифт рекламного текста", false, 1, 1},
+            {24, "Шрифт QR-кода", false, 1, 5},
         }},
         {9, "Формат чека", 1, 1, {
             {1, "Печать заголовка", false, 1, 1},
         }},
         {10, "Служебная", 1, 32, {
             {4, "Версия ФФД", false, 1, 4},
+            {7, "Узкая чековая лента", false, 1, 0, "", true},
+            {10, "Таймаут ответа ФН, с", false, 1, 30, "", true},
+            {11, "Чувствительность датчика чековой ленты", false, 1, 130, "", true},
+            {14, "Обход ошибки ФН", false, 1, 0, "", true},
+            {15, "Логирование", false, 1, 0, "", true},
             {29, "Версия ФФД ККТ", false, 1, 4},
             {32, "Режим кассового ядра", false, 1, 0},
         }},
@@ -109,11 +144,13 @@ const std::vector<TableDef>& TableDefs()
         {16, "Параметры связи", 1, 1, {
             {1, "Скорость обмена", false, 1, 6},
         }},
-        {17, "Региональные настройки", 1, 28, {
+        {17, "Региональные настройки", 1, 56, {
             {3, "Формат фискальных документов", false, 1, 2},
             {12, "Печать реквизитов", false, 4, 0},
             {17, "Версия ФФД", false, 1, 4},
+            {18, "Сжатие шрифта печатной формы", false, 1, 0},
             {28, "Минимизация ЭФ", false, 4, 0},
+            {56, "Сжатие строк печатной формы", false, 1, 0},
         }},
         {18, "Фискальный накопитель", 1, 22, {
             {1, "Заводской номер ККТ", true, 16, 0, "0491000000012345"},
@@ -205,6 +242,15 @@ const FieldDef* FindField(const TableDef& table, int number)
         if (f.Number == number)
             return &f;
     return &reserved;
+}
+
+// The register's service password is the configuration value
+// ServicePassword; without one no service field can be written.
+bool IsServicePassword(int password)
+{
+    const std::optional<std::string> text = rtl::ConfigValue("ServicePassword");
+    const std::optional<int> value = text ? TryStrToInt(*text) : std::nullopt;
+    return value && *value == password;
 }
 
 uint32_t MaxOf(const FieldDef& field)
@@ -401,6 +447,8 @@ void InstallTables(SimDriver& sim)
             return code::NoSuchTable;
         PropertyBag& p = s.Props();
         const FieldDef& f = *target->Field;
+        if (f.Service && !IsServicePassword(p.Int(prop::Password)))
+            return WrongPassword;
         Cell value = *target->Value;
         if (f.IsString) {
             value.Str = p.Str(prop::ValueOfFieldString);

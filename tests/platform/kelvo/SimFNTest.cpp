@@ -101,8 +101,8 @@ TEST_F(SimFN, KeyUpdateAnswersItsOwnCommandOnly)
     Put(p::TransferBytes, std::string("FE E1 01"));
     EXPECT_EQ(Call(m::ExchangeBytes), 0);
     EXPECT_EQ(Str(p::TransferBytes), "FE");
-    // Another FE command is the register's, which does not know it.
-    Put(p::TransferBytes, std::string("FE 04 00 00 00 00"));
+    // Another FE command is the register's, which does not know this one.
+    Put(p::TransferBytes, std::string("FE 99 00 00 00 00"));
     EXPECT_EQ(Call(m::ExchangeBytes), 55);
     EXPECT_EQ(Str(p::TransferBytes), "FE 37");
 }

@@ -1,6 +1,7 @@
 // The simulated register's model parameters, settings tables and fonts.
 
 #include "platform/kelvo/SimDriver.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,50 @@ TEST_F(SimModelTest, WriteTableRefusesWhatTheFieldCannotHold)
         EXPECT_EQ(Call(method::WriteTable), 87) << c.table << "." << c.field;
         ASSERT_EQ(Cell(c.table, 1, c.field), 0);
         EXPECT_EQ(P().Str(prop::ValueOfFieldString), before);
+    }
+}
+
+TEST_F(SimModelTest, ServiceFieldsTakeOnlyTheServicePassword)
+{
+    const ScopedEnv servicePassword("KELVO_SERVICEPASSWORD", "4711");
+    for (const auto& [password, expected] : {std::pair{30, 0x4F}, std::pair{4711, 0}}) {
+        ASSERT_EQ(Cell(10, 1, 11), 0);
+        Put(prop::ValueOfFieldInteger, int32_t{50});
+        Put(prop::Password, int32_t{password});
+        EXPECT_EQ(Call(method::WriteTable), expected) << password;
+    }
+    Put(prop::Password, int32_t{30});
+    ASSERT_EQ(Cell(10, 1, 11), 0);
+    EXPECT_EQ(P().Int(prop::ValueOfFieldInteger), 50);
+    // An ordinary field of the same table needs no service password.
+    ASSERT_EQ(Cell(10, 1, 4), 0);
+    EXPECT_EQ(Call(method::WriteTable), 0);
+}
+
+TEST_F(SimModelTest, ServiceCommands)
+{
+    const ScopedEnv access("KELVO_LASTFDDATEACCESSFIELD", "A1B2C3D4");
+    const struct {
+        const char* sent;
+        int code;
+        const char* answer;
+    } cases[] = {
+        {"FE ED 00 00 00 00", 0, "FE 00"},
+        {"FE 04 00 00 00 00", 0, "FE 00"},
+        {"FE 0E 01 01 00 00", 0, "FE 00"},
+        {"FE 0E 01 00 00 00", 0, "FE 00"},
+        {"FE 0E 01 02 00 00", 0x36, "FE 36"},
+        {"FE ED 00 00 00", 0x36, "FE 36"},
+        {"FE E2 A1 B2 C3 D4", 0, "FE 00"},
+        {"FE E2 A1 B2 C3 D5", 0x4F, "FE 4F"},
+        {"FE EB 00 00 00 00", 0, "FE 00 55 4D 20 31 2E 30 37 2E 33"},
+        {"FE 99 00 00 00 00", 55, "FE 37"},
+    };
+    Put(prop::BinaryConversion, int32_t{1});
+    for (const auto& c : cases) {
+        Put(prop::TransferBytes, c.sent);
+        EXPECT_EQ(Call(method::ExchangeBytes), c.code) << c.sent;
+        EXPECT_EQ(P().Str(prop::TransferBytes), c.answer) << c.sent;
     }
 }
 

@@ -106,8 +106,9 @@ TEST_F(DumpCommandSimTest, SampleCommandAndScan)
     command->btnSupportedCommands->click();
     const QStringList lines = command->memOut->toPlainText().split('\n');
     EXPECT_EQ(lines.first(), "Неподдерживаемые команды");
-    // Every code but the seven the register knows, and 0x16, which is not sent.
-    EXPECT_EQ(lines.size(), 1 + 256 - 7 - 1);
+    // Every code but the eight the register knows (FE is the service
+    // prefix), and 0x16, which is not sent.
+    EXPECT_EQ(lines.size(), 1 + 256 - 8 - 1);
     EXPECT_FALSE(lines.contains("10"));
     EXPECT_FALSE(lines.contains("FC"));
     EXPECT_TRUE(lines.contains("20"));

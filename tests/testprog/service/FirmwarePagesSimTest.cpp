@@ -1,9 +1,10 @@
-// The firmware, SD card and loader pages in the main window on the
-// simulated driver.
+// The firmware, SD card, loader and extended service pages in the main
+// window on the simulated driver.
 
 #include "foundation/untDriver.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/fmuMain.h"
+#include "testprog/service/fmuExtendedService.h"
 #include "testprog/service/fmuFirmwareUpdate.h"
 #include "testprog/service/fmuLoader.h"
 #include "testprog/service/fmuSDCard.h"
@@ -80,7 +81,7 @@ TEST_F(FirmwarePagesSimTest, LoaderVersionShows)
     EXPECT_FALSE(page->edtLoaderVersion->text().isEmpty());
 }
 
-TEST_F(FirmwarePagesSimTest, UpdateRunsToDone)
+TEST_F(FirmwarePagesSimTest, UpdateRunsThenEnds)
 {
     auto* page = fm->Pages()->PageByClass<TfmFirmwareUpdate>();
     ASSERT_TRUE(page);
@@ -89,10 +90,50 @@ TEST_F(FirmwarePagesSimTest, UpdateRunsToDone)
     dialogs.AnswerQuestion(vcl::DialogButton::Ok);
     Click(page, "btnUpdateFirmware");
     EXPECT_EQ(Driver().ResultCode(), 0);
-    ASSERT_TRUE(page->Timer->isActive());
+    for (const char* running : {"1, Обновление прошивки: 25%", "1, Обновление прошивки: 50%",
+                                "1, Обновление прошивки: 75%"}) {
+        ASSERT_TRUE(page->Timer->isActive());
+        page->TimerTimer();
+        EXPECT_EQ(page->edtFWUpdateStatus->text(), running);
+    }
     page->TimerTimer();
     EXPECT_EQ(page->edtFWUpdateStatus->text(), "0, Обновление прошивки завершено");
     EXPECT_FALSE(page->Timer->isActive());
+}
+
+TEST_F(FirmwarePagesSimTest, CancelEndsARunningUpdate)
+{
+    auto* page = fm->Pages()->PageByClass<TfmFirmwareUpdate>();
+    ASSERT_TRUE(page);
+    page->edtFileName->setText(MakeFile(16));
+    dialogs.AnswerQuestion(vcl::DialogButton::Ok);
+    Click(page, "btnUpdateFirmware");
+    Click(page, "btnCancelFirmwareUpdate");
+    page->TimerTimer();
+    EXPECT_EQ(page->edtFWUpdateStatus->text(), "0, Обновление прошивки прервано");
+    EXPECT_FALSE(page->Timer->isActive());
+}
+
+TEST_F(FirmwarePagesSimTest, ExtendedServiceOnTheRegister)
+{
+    const ScopedEnv password("KELVO_SERVICEPASSWORD", "4711");
+    const ScopedEnv access("KELVO_LASTFDDATEACCESSFIELD", "A1B2C3D4");
+    auto* page = fm->Pages()->PageByClass<TfmExtendedService>();
+    ASSERT_TRUE(page);
+    for (const char* name : {"btnDFUMode", "btnFormatSD", "btnLastFDDate", "btnFastEthernetOn",
+                             "btnFastEthernetOff", "btnCompactForm", "btnClassicForm", "btnNarrowPaper",
+                             "btnFNTimeout2", "btnSensorLow", "btnFNBugOn"}) {
+        Click(page, name);
+        EXPECT_EQ(Driver().ResultCode(), 0) << name << ": " << Driver().ResultCodeDescription().toStdString();
+    }
+    Click(page, "btnFwVersion");
+    EXPECT_EQ(page->edtFwVersion->text(), "UM 1.07.3");
+    EXPECT_EQ(Driver().Password(), 30);
+    // The last cell of the classic preset, and a service cell, as written.
+    for (const auto& [table, field, value] : {std::tuple{8, 24, 5}, std::tuple{1, 16, 1}, std::tuple{10, 11, 50}}) {
+        EXPECT_EQ(Driver().ReadTableDef(table, 1, field, -1), value) << table << "." << field;
+    }
+    EXPECT_TRUE(reporter.Messages.isEmpty()) << reporter.Messages.join('\n').toStdString();
 }
 
 } // namespace
