@@ -151,7 +151,7 @@ std::optional<std::string> LastFDDateAccess()
 }
 
 // The data after FE and the code, or the error code.
-int ServiceCommand(const std::string& params, std::string& data)
+int ServiceCommand(const std::string& params, std::string& data, const std::function<void()>& formatSDCard)
 {
     if (params.size() != ServiceParamLength)
         return WrongParameters;
@@ -159,8 +159,12 @@ int ServiceCommand(const std::string& params, std::string& data)
     const std::string zero(4, '\0');
     switch (static_cast<uint8_t>(params[0])) {
     case 0xED: // DFU mode
-    case 0x04: // SD card format
         return args == zero ? code::Ok : WrongParameters;
+    case 0x04: // SD card format
+        if (args != zero)
+            return WrongParameters;
+        formatSDCard();
+        return code::Ok;
     case 0x0E: // 100 Mbit networking on or off
         return args[0] == 1 && (args[1] == 0 || args[1] == 1) && args.substr(2) == zero.substr(2) ? code::Ok
                                                                                                   : WrongParameters;
@@ -179,12 +183,13 @@ int ServiceCommand(const std::string& params, std::string& data)
 }
 
 // The register's answer frame to one command.
-int Exchange(const PropertyBag& p, const std::string& sent, std::string& answer)
+int Exchange(const PropertyBag& p, const std::string& sent, std::string& answer,
+             const std::function<void()>& formatSDCard)
 {
     const int cmd = static_cast<uint8_t>(sent[0]);
     if (cmd == ServicePrefix) {
         std::string data;
-        const int code = ServiceCommand(sent.substr(1), data);
+        const int code = ServiceCommand(sent.substr(1), data, formatSDCard);
         answer = Byte(cmd) + Byte(code) + (code == code::Ok ? data : std::string());
         return code;
     }
@@ -281,9 +286,9 @@ std::optional<std::string> HostOf(std::string_view url)
 
 } // namespace
 
-void InstallCommand(SimDriver& sim)
+void InstallCommand(SimDriver& sim, std::function<void()> formatSDCard)
 {
-    sim.Handle(method::ExchangeBytes, [](SimDriver& s) {
+    sim.Handle(method::ExchangeBytes, [formatSDCard = std::move(formatSDCard)](SimDriver& s) {
         PropertyBag& p = s.Props();
         const bool hex = p.Int(prop::BinaryConversion) == HexConversion;
         const std::string& text = p.Str(prop::TransferBytes);
@@ -297,7 +302,7 @@ void InstallCommand(SimDriver& sim)
         if (std::optional<std::string> fnAnswer = FNCommandAnswer(*sent))
             answer = std::move(*fnAnswer);
         else
-            code = Exchange(p, *sent, answer);
+            code = Exchange(p, *sent, answer, formatSDCard);
         p.Set(prop::TransferBytes, hex ? BytesToHexText(answer) : rtl::BytesToUtf8(rtl::CodePage::Cp1251, answer));
         return code;
     });

@@ -76,7 +76,7 @@ void SimDriver::Install()
     InstallSession(*this, fn);
     InstallGraphics(*this);
     InstallDump(*this);
-    InstallCommand(*this);
+    InstallCommand(*this, InstallFirmware(*this));
     InstallFNReceipt(*this, fn);
     InstallPayments(*this);
     InstallLogicDevices(*this);
@@ -84,7 +84,6 @@ void SimDriver::Install()
     InstallTaxOfficer(*this);
     InstallWares(*this);
     InstallUserFont(*this);
-    InstallFirmware(*this);
     InstallFNClose(*this);
 }
 

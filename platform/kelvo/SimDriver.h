@@ -128,7 +128,8 @@ void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 void InstallGraphics(SimDriver& sim);
 void InstallDump(SimDriver& sim);
-void InstallCommand(SimDriver& sim);
+// Service command 04 empties the SD card through formatSDCard.
+void InstallCommand(SimDriver& sim, std::function<void()> formatSDCard);
 // The FN receipts' items, close and documents (after the session).
 void InstallFNReceipt(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // The payment service behind the payment-link methods.
@@ -143,8 +144,9 @@ void InstallTaxOfficer(SimDriver& sim);
 void InstallWares(SimDriver& sim);
 // The user font: loading it from a file as font 9, its hash, its removal.
 void InstallUserFont(SimDriver& sim);
-// Firmware update, SD card uploads, boot-loader version.
-void InstallFirmware(SimDriver& sim);
+// Firmware update, SD card uploads, boot-loader version; answers what
+// formats the SD card.
+std::function<void()> InstallFirmware(SimDriver& sim);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
 

@@ -6,7 +6,8 @@
 // for a few reads, its message telling the progress, then becomes 0;
 // CancelFirmwareUpdate ends one in progress. The SD card keeps the uploads of each file kind: BlockNumber 0
 // starts an upload, every next block must follow the last one and hold at
-// most 128 bytes; an empty block closes the upload.
+// most 128 bytes; an empty block closes the upload; a format empties the
+// card.
 
 #include "platform/kelvo/SimDriver.h"
 
@@ -53,7 +54,7 @@ struct SDCard {
 
 } // namespace
 
-void InstallFirmware(SimDriver& sim)
+std::function<void()> InstallFirmware(SimDriver& sim)
 {
     sim.Props().Set({{prop::LoaderVersion, "1.2.7"}, {prop::FNOSUSupportStatus, 0}});
     auto card = std::make_shared<SDCard>();
@@ -110,6 +111,7 @@ void InstallFirmware(SimDriver& sim)
         }
         return 0;
     });
+    return [card] { card->Uploads.clear(); };
 }
 
 } // namespace kelvo

@@ -206,6 +206,22 @@ TEST_F(SimModelTest, ServiceCommands)
     }
 }
 
+TEST_F(SimModelTest, FormatEmptiesTheSDCard)
+{
+    Put(prop::FileType, int32_t{1});
+    Put(prop::BlockNumber, int32_t{0});
+    Put(prop::BlockData, "abc");
+    ASSERT_EQ(Call(method::LoadBlockOnSDCard), 0);
+    Put(prop::BinaryConversion, int32_t{1});
+    Put(prop::TransferBytes, "FE 04 00 00 00 00");
+    ASSERT_EQ(Call(method::ExchangeBytes), 0);
+    // The upload begun before the format is gone.
+    Put(prop::BlockNumber, int32_t{1});
+    EXPECT_EQ(Call(method::LoadBlockOnSDCard), 0x33);
+    Put(prop::BlockNumber, int32_t{0});
+    EXPECT_EQ(Call(method::LoadBlockOnSDCard), 0);
+}
+
 TEST_F(SimModelTest, InitTableRestoresTheDefaults)
 {
     ASSERT_EQ(Cell(18, 1, 8), 0);
