@@ -1,17 +1,12 @@
 // The dump and raw command pages in the main window on the simulated driver.
 
-#include "foundation/untDriver.h"
-#include "testprog/frame/LangUtils.h"
-#include "testprog/frame/fmuMain.h"
 #include "testprog/service/DumpModel.h"
 #include "testprog/service/fmuCommand.h"
 #include "testprog/service/fmuDump.h"
 #include "testprog/service/fmuReadDump.h"
-#include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestApplication.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/MainWindowSimFixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,44 +14,25 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-
 namespace {
 
-class DumpCommandSimTest : public ::testing::Test {
+class DumpCommandSimTest : public MainWindowSimTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(config.isValid());
-        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
-        ClearLanguageCache();
-        FreeDriver();
-        fm.reset(vcl::CreateForm<TfmMain>());
+        MainWindowSimTest::SetUp();
+        if (HasFatalFailure())
+            return;
         dump = fm->Pages()->PageByClass<TfmReadDump>();
         command = fm->Pages()->PageByClass<TfmCommand>();
         ASSERT_TRUE(dump && command);
     }
-    void TearDown() override
-    {
-        fm.reset();
-        FreeDriver();
-        ClearLanguageCache();
-        configEnv.reset();
-    }
     bool DumpIdle() { return WaitUntil([this] { return !dump->Job().Running(); }, 20000); }
 
-    vcl::Application& app = TestApplication(); // before the scripted dialogs
     ScopedEnv blockDelay{"KELVO_SIMDUMPBLOCKDELAY", "1"};
-    QTemporaryDir config;
-    std::optional<ScopedEnv> configEnv;
-    RecordingReporter reporter;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmMain> fm;
     TfmReadDump* dump = nullptr;
     TfmCommand* command = nullptr;
 };

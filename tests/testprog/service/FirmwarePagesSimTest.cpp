@@ -1,50 +1,25 @@
 // The firmware, SD card, loader and extended service pages in the main
 // window on the simulated driver.
 
-#include "foundation/untDriver.h"
-#include "testprog/frame/LangUtils.h"
-#include "testprog/frame/fmuMain.h"
 #include "testprog/service/fmuExtendedService.h"
 #include "testprog/service/fmuFirmwareUpdate.h"
 #include "testprog/service/fmuLoader.h"
 #include "testprog/service/fmuSDCard.h"
-#include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestApplication.h"
+#include "tests/support/MainWindowSimFixture.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-
 namespace {
 
-class FirmwarePagesSimTest : public ::testing::Test {
+class FirmwarePagesSimTest : public MainWindowSimTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(config.isValid());
-        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
-        ClearLanguageCache();
-        FreeDriver();
-        fm.reset(vcl::CreateForm<TfmMain>());
-    }
-    void TearDown() override
-    {
-        fm.reset();
-        FreeDriver();
-        ClearLanguageCache();
-        configEnv.reset();
-    }
-    void Click(QWidget* page, const char* name) { page->findChild<QPushButton*>(name)->click(); }
     QString MakeFile(qint64 size)
     {
         const QString path = config.filePath("image.bin");
@@ -54,12 +29,6 @@ protected:
         return path;
     }
 
-    vcl::Application& app = TestApplication(); // before the scripted dialogs
-    QTemporaryDir config;
-    std::optional<ScopedEnv> configEnv;
-    RecordingReporter reporter;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmMain> fm;
 };
 
 TEST_F(FirmwarePagesSimTest, LoaderUploadsToTheEnd)

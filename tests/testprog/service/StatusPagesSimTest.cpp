@@ -1,59 +1,33 @@
 // The full status and IBM printer pages in the main window on the
 // simulated driver.
 
-#include "foundation/untDriver.h"
-#include "testprog/frame/LangUtils.h"
-#include "testprog/frame/fmuMain.h"
 #include "testprog/frame/untReport.h"
 #include "testprog/service/fmuFullStatus.h"
 #include "testprog/service/fmuIBMPrinter.h"
-#include "tests/support/RecordingReporter.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestApplication.h"
+#include "tests/support/MainWindowSimFixture.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-
 namespace {
 
-class StatusPagesSimTest : public ::testing::Test {
+class StatusPagesSimTest : public MainWindowSimTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(config.isValid());
-        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
-        ClearLanguageCache();
-        FreeDriver();
-        fm.reset(vcl::CreateForm<TfmMain>());
+        MainWindowSimTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fullStatus = fm->Pages()->PageByClass<TfmFullStatus>();
         ibm = fm->Pages()->PageByClass<TfmIBMPrinter>();
         ASSERT_TRUE(fullStatus && ibm);
     }
-    void TearDown() override
-    {
-        fm.reset();
-        FreeDriver();
-        ClearLanguageCache();
-        configEnv.reset();
-    }
     static QStringList Lines(QPlainTextEdit* memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
-    void Click(QWidget* page, const char* name) { page->findChild<QPushButton*>(name)->click(); }
 
-    vcl::Application& app = TestApplication(); // before the scripted dialogs
-    QTemporaryDir config;
-    std::optional<ScopedEnv> configEnv;
-    RecordingReporter reporter;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmMain> fm;
     TfmFullStatus* fullStatus = nullptr;
     TfmIBMPrinter* ibm = nullptr;
 };

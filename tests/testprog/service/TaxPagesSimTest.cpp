@@ -1,61 +1,35 @@
 // The printed attributes and tax-inspector pages in the main window on the
 // simulated driver.
 
-#include "foundation/untDriver.h"
-#include "testprog/frame/LangUtils.h"
-#include "testprog/frame/fmuMain.h"
 #include "testprog/service/fmuPrintCheckAttributeParams.h"
 #include "testprog/service/fmuTaxOfficer.h"
 #include "testprog/service/fmuTaxOfficer2.h"
-#include "tests/support/RecordingReporter.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestApplication.h"
+#include "tests/support/MainWindowSimFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-
 namespace {
 
-class TaxPagesSimTest : public ::testing::Test {
+class TaxPagesSimTest : public MainWindowSimTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(config.isValid());
-        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
-        ClearLanguageCache();
-        FreeDriver();
-        fm.reset(vcl::CreateForm<TfmMain>());
+        MainWindowSimTest::SetUp();
+        if (HasFatalFailure())
+            return;
         mask = fm->Pages()->PageByClass<TfmPrintCheckAttributeParams>();
         ni = fm->Pages()->PageByClass<TfmTaxOfficer>();
         ni2 = fm->Pages()->PageByClass<TfmTaxOfficer2>();
         ASSERT_TRUE(mask && ni && ni2);
     }
-    void TearDown() override
-    {
-        fm.reset();
-        FreeDriver();
-        ClearLanguageCache();
-        configEnv.reset();
-    }
-    static void Click(QWidget* page, const char* name) { page->findChild<QPushButton*>(name)->click(); }
     static QString Text(QWidget* page, const char* name) { return page->findChild<QLineEdit*>(name)->text(); }
 
-    vcl::Application& app = TestApplication(); // before the scripted dialogs
-    QTemporaryDir config;
-    std::optional<ScopedEnv> configEnv;
-    RecordingReporter reporter;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmMain> fm;
     TfmPrintCheckAttributeParams* mask = nullptr;
     TfmTaxOfficer* ni = nullptr;
     TfmTaxOfficer2* ni2 = nullptr;

@@ -1,55 +1,30 @@
 // The two worker pages in the main window on the simulated driver.
 
-#include "foundation/untDriver.h"
-#include "testprog/frame/LangUtils.h"
-#include "testprog/frame/fmuMain.h"
 #include "testprog/service/fmuConnectionTest.h"
 #include "testprog/service/fmuTest.h"
-#include "tests/support/RecordingReporter.h"
-#include "tests/support/ScopedEnv.h"
-#include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestApplication.h"
 #include "tests/support/WaitUntil.h"
+#include "tests/support/MainWindowSimFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
-
 namespace {
 
-class WorkerPagesSimTest : public ::testing::Test {
+class WorkerPagesSimTest : public MainWindowSimTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(config.isValid());
-        configEnv.emplace("XDG_CONFIG_HOME", config.path().toLocal8Bit().constData());
-        ClearLanguageCache();
-        FreeDriver();
-        fm.reset(vcl::CreateForm<TfmMain>());
+        MainWindowSimTest::SetUp();
+        if (HasFatalFailure())
+            return;
         connectionTest = fm->Pages()->PageByClass<TfmConnectionTest>();
         stressTest = fm->Pages()->PageByClass<TfmTest>();
         ASSERT_TRUE(connectionTest && stressTest);
     }
-    void TearDown() override
-    {
-        fm.reset();
-        FreeDriver();
-        ClearLanguageCache();
-        configEnv.reset();
-    }
 
-    vcl::Application& app = TestApplication(); // before the scripted dialogs
-    QTemporaryDir config;
-    std::optional<ScopedEnv> configEnv;
-    RecordingReporter reporter;
-    ScriptedDialogs dialogs;
-    std::unique_ptr<TfmMain> fm;
     TfmConnectionTest* connectionTest = nullptr;
     TfmTest* stressTest = nullptr;
 };
