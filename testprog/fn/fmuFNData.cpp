@@ -152,27 +152,18 @@ TfmFNData::TfmFNData(QWidget* AOwner)
                                        &TfmFNData::btnPrintLastDocumentClick);
     btnSaveToFile = buttons.Add("btnSaveToFile", N_("Сохранить в файл..."), &TfmFNData::btnSaveToFileClick);
 
-    vcl::TButtonColumn listButtons(this);
-    btnUpdateList = listButtons.Add("btnUpdateList", N_("Обновить список"), &TfmFNData::btnUpdateListClick);
+    btnUpdateList = buttons.Add("btnUpdateList", N_("Обновить список"), &TfmFNData::btnUpdateListClick);
 
-    auto* dataSide = new QVBoxLayout;
-    dataSide->addLayout(fields);
-    dataSide->addWidget(lblMemo);
-    dataSide->addWidget(Memo, 1);
-    auto* data = new QHBoxLayout;
-    data->addLayout(dataSide, 1);
-    data->addLayout(buttons.Layout());
-
-    auto* listSide = new QVBoxLayout;
-    listSide->addWidget(lblDocuments);
-    listSide->addWidget(lvDocuments, 1);
-    auto* list = new QHBoxLayout;
-    list->addLayout(listSide, 1);
-    list->addLayout(listButtons.Layout());
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(data, 1);
-    layout->addLayout(list, 1);
+    // The memo above the list, the buttons beside both.
+    auto* left = new QVBoxLayout;
+    left->addLayout(fields);
+    left->addWidget(lblMemo);
+    left->addWidget(Memo, 1);
+    left->addWidget(lblDocuments);
+    left->addWidget(lvDocuments, 2);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons.Layout());
 
     vcl::Connect(lvDocuments, &QTreeWidget::itemSelectionChanged, this, &TfmFNData::lvDocumentsSelectItem);
     FJob.OnFinished = [this] { FinishReadingDocumentsProc(); };
