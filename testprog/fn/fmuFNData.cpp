@@ -21,9 +21,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString ReadEvent = QStringLiteral("ReadEvent");
+// "№", "Дата", "Тип", "Сумма"; "ФП" takes the rest.
+constexpr int ColumnWidths[] = {45, 115, 130, 70};
 
 bool HasSum(int DocType)
 {
@@ -130,9 +134,8 @@ TfmFNData::TfmFNData(QWidget* AOwner)
     lvDocuments->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvDocuments->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvDocuments->header()->setStretchLastSection(true);
-    const int widths[] = {45, 115, 130, 70};
     for (int i = 0; i < 4; ++i)
-        lvDocuments->setColumnWidth(i, widths[i]);
+        lvDocuments->setColumnWidth(i, ColumnWidths[i]);
     lblDocuments->setBuddy(lvDocuments);
 
     vcl::TButtonColumn buttons(this);
@@ -372,6 +375,11 @@ void TfmFNData::UpdateDocumentsView()
         rows.append(row);
     }
     lvDocuments->addTopLevelItems(rows);
+    // The columns keep their widths unless this font needs more.
+    for (int i = 0; i < 4; ++i) {
+        lvDocuments->resizeColumnToContents(i);
+        lvDocuments->setColumnWidth(i, std::max(ColumnWidths[i], lvDocuments->columnWidth(i)));
+    }
     lvDocuments->setUpdatesEnabled(true);
 }
 

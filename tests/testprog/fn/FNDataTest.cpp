@@ -210,6 +210,7 @@ TEST_F(FNDataTest, ReadsTheRangeAndShowsTheFirstDocument)
     EXPECT_EQ(List()->topLevelItem(2)->text(2), "откр. смены №41");
     EXPECT_EQ(List()->topLevelItem(2)->text(3), "-");
     EXPECT_EQ(List()->topLevelItem(1)->text(4), "1003");
+    EXPECT_GE(List()->columnWidth(1), 115);
     EXPECT_TRUE(List()->topLevelItem(0)->isSelected());
     EXPECT_EQ(Text("edtDocumentNumber"), "2");
     EXPECT_EQ(Memo("Memo"), QStringList({"Документ", "2"}));
