@@ -154,7 +154,6 @@ TfmFNData::TfmFNData(QWidget* AOwner)
     btnPrintLastDocument = buttons.Add("btnPrintLastDocument", N_("Распечатать последний документ"),
                                        &TfmFNData::btnPrintLastDocumentClick);
     btnSaveToFile = buttons.Add("btnSaveToFile", N_("Сохранить в файл..."), &TfmFNData::btnSaveToFileClick);
-
     btnUpdateList = buttons.Add("btnUpdateList", N_("Обновить список"), &TfmFNData::btnUpdateListClick);
 
     // The memo above the list, the buttons beside both.
