@@ -231,7 +231,8 @@ TEST_F(FNDataTest, WhileReadingOnlyTheStopButtonWorksAndProgressShows)
     Register(5);
     std::atomic<bool> release{false};
     onFind = [&release](int call) {
-        const QDeadlineTimer bound(5000);
+        // Longer than the test waits for the label.
+        const QDeadlineTimer bound(30000);
         while (call == 3 && !release && !bound.hasExpired())
             QThread::yieldCurrentThread();
         return 0;
@@ -273,16 +274,20 @@ TEST_F(FNDataTest, StopButtonEndsTheReading)
 {
     Register(1000);
     onFind = [this](int call) {
-        // The user's click, queued to the GUI thread.
-        if (call == 2)
+        // The user's click, on the GUI thread while the second document is
+        // being read.
+        if (call == 2) {
             QMetaObject::invokeMethod(PageWidget(), [this] { Click("btnUpdateList"); }, Qt::QueuedConnection);
+            const QDeadlineTimer bound(5000);
+            while (!Page().Job().StopRequested() && !bound.hasExpired())
+                QThread::yieldCurrentThread();
+        }
         return 0;
     };
     Range(1, 1000);
     Click("btnUpdateList");
     ASSERT_TRUE(WaitIdle());
-    EXPECT_GE(Numbers().size(), 2);
-    EXPECT_LT(Numbers().size(), 1000);
+    EXPECT_EQ(Numbers(), Count(1, 2));
     EXPECT_TRUE(AtRest());
 }
 
@@ -362,17 +367,22 @@ TEST_F(FNDataTest, RangeDialogOffersTheFNsDocuments)
 
 TEST_F(FNDataTest, PageDestroyedMidRunEndsTheReadingQuietly)
 {
-    Register(100000);
-    Range(1, 100000);
-    onFind = [](int) { return 0; };
+    Register(1000);
+    Range(1, 1000);
+    // The second search goes on until the page's end asks the reading to stop.
+    TWorkerJob* job = &Page().Job();
+    onFind = [job](int call) {
+        const QDeadlineTimer bound(30000);
+        while (call == 2 && !job->StopRequested() && !bound.hasExpired())
+            QThread::yieldCurrentThread();
+        return 0;
+    };
     Click("btnUpdateList");
     ASSERT_TRUE(WaitUntil([this] { return finds >= 2; }));
     DestroyPage();
-    const int calls = Script().Calls("FNFindDocument");
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
-    EXPECT_EQ(Script().Calls("FNFindDocument"), calls);
-    EXPECT_LT(calls, 100000);
+    EXPECT_EQ(Script().Calls("FNFindDocument"), 2);
     EXPECT_TRUE(Errors().isEmpty());
 }
 
