@@ -3,6 +3,7 @@
 #include "fuzz/FuzzCheck.h"
 
 #include "foundation/BinUtils.h"
+#include "platform/rtl/Exception.h"
 #include "testprog/frame/StringUtils.h"
 
 #include <QByteArray>
@@ -29,5 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(StringUtils::StrToHex(bytes) == StrToHex(bytes));
     const QByteArray fromUtf8 = StringUtils::HexToStr(QString::fromUtf8(input));
     FUZZ_CHECK(StringUtils::HexToStr(StringUtils::StrToHex(fromUtf8)) == fromUtf8);
+
+    // The strict reader gives what the lenient one reads, or refuses the
+    // text; canonical hex it always takes.
+    try {
+        FUZZ_CHECK(StringUtils::StrictHexToStr(latin1) == bytes);
+    } catch (const EConvertError&) {
+    }
+    FUZZ_CHECK(StringUtils::StrictHexToStr(StrToHex(bytes)) == bytes);
     return 0;
 }

@@ -120,8 +120,16 @@ void RestoreSession(PropertyBag& p, FNModel& model);
 // The session's opening and closing reports, stored once per session.
 void StoreSessionOpened(PropertyBag& p, FNModel& model);
 void StoreSessionClosed(PropertyBag& p, FNModel& model);
+// A registration or re-registration report as the register prints it;
+// with tag numbers when asked.
+std::string RegistrationReportText(const FNDocument& document, bool showTags);
+
 // The calculation-state report: the documents without the OFD's ticket
 // counted before it is stored, the first one's date and time.
 FNDocument& StoreCalculationReport(FNModel& model);
+
+// The stored documents one by one (SimFNDocuments.cpp): as text, printed,
+// as TLV items; the TLV data sent for the open document.
+void InstallFNDocuments(SimDriver& sim, const std::shared_ptr<FNModel>& model);
 
 } // namespace kelvo

@@ -1,8 +1,8 @@
 // The simulated fiscal storage's registration: the registration document
 // (begun, its tags, built or cancelled), the registration and
 // re-registration reports it appends to the FN's document store (SimFN.cpp)
-// with the data the caller set, and the results, the report as text and its
-// tags answered from the stored reports.
+// with the data the caller set, and the results and the report's tags
+// answered from the stored reports (its text is SimFNDocuments').
 //
 // A first registration or one with a new FN (ReportTypeInt 0 or 1) is
 // taken only by an FN that is not fiscal yet, a re-registration (2) only by
@@ -89,8 +89,14 @@ std::string TagValue(const FNDocument& d, int tag)
     }
 }
 
-// The report as the register prints it; with tag numbers when asked.
-std::string ReportText(const FNDocument& d, bool showTags)
+const FNDocument* NumberedRegistration(const FNModel& model, const PropertyBag& p)
+{
+    return model.Registration(p.Int(prop::RegistrationNumber));
+}
+
+} // namespace
+
+std::string RegistrationReportText(const FNDocument& d, bool showTags)
 {
     const FNRegistrationData& r = d.Registration;
     std::string text = d.Type == fn::Registration ? "ОТЧЕТ О РЕГИСТРАЦИИ" : "ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ";
@@ -113,13 +119,6 @@ std::string ReportText(const FNDocument& d, bool showTags)
     line(1077, "ФП", std::to_string(d.FiscalSign));
     return text;
 }
-
-const FNDocument* NumberedRegistration(const FNModel& model, const PropertyBag& p)
-{
-    return model.Registration(p.Int(prop::RegistrationNumber));
-}
-
-} // namespace
 
 void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& model)
 {
@@ -160,14 +159,6 @@ void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& model)
         if (!d)
             return fn::NoData;
         SetRegistrationOutputs(s.Props(), *d);
-        return code::Ok;
-    });
-    sim.Handle(method::FNGetDocumentAsString, [model](SimDriver& s) {
-        PropertyBag& p = s.Props();
-        const FNDocument* d = NumberedRegistration(*model, p);
-        if (!d || p.Int(prop::RequestDocumentType) != 1)
-            return fn::NoData;
-        p.Set(prop::StringForPrinting, ReportText(*d, p.Bool(prop::ShowTagNumber)));
         return code::Ok;
     });
     sim.Handle(method::FNRequestRegistrationTLV, [model](SimDriver& s) {

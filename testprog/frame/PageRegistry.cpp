@@ -18,6 +18,7 @@
 // TfmFNFiscalization
 #include "testprog/fn/fmuFNFiscalization.h"
 // TfmFNData
+#include "testprog/fn/fmuFNData.h"
 // TfmFNOFD
 // TfmFNArchive
 // TfmRNM
@@ -166,6 +167,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNFiscalization "Фискализация ФН"
             PageClass<TfmFNFiscalization>,
             // TfmFNData "Данные"
+            PageClass<TfmFNData>,
             // TfmFNOFD "ОФД"
             // TfmFNArchive "Архив ФН"
             // TfmRNM "РНМ"

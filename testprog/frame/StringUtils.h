@@ -13,6 +13,9 @@ QString StrToHex(const QByteArray& Data);
 // The bytes of a hex text; the walk stops at the first token that is not
 // hex, keeping what it read: "1 2 AB" -> 01 02 AB, "ABC" -> AB 0C.
 QByteArray HexToStr(const QString& Text);
+// The same walk over text that must be hex as a whole: a token that is not
+// hex raises EConvertError naming it, and nothing is returned.
+QByteArray StrictHexToStr(const QString& Text);
 
 } // namespace StringUtils
 

@@ -84,6 +84,9 @@ protected:
     }
 
     TPage* PageWidget() const { return FPage.get(); }
+    // Frees the page now, as closing the program does in the middle of its
+    // work; the test uses it no more.
+    void DestroyPage() { FPage.reset(); }
 
     // Leaves the page and comes back to it, as switching tabs does: the
     // page stores its controls (UpdateObject), is hidden and shown, and

@@ -114,7 +114,7 @@ TEST(SimDriver, ReadingsEndWithTheirEndCodes)
     ASSERT_FALSE(sim.PutProperty(prop::FieldNumber, int32_t{1}).Failed());
     EXPECT_EQ(CountUntilEnd(sim, method::ReadTable, 93, prop::TableNumber, 1), 24);
     ASSERT_FALSE(sim.PutProperty(prop::DocumentNumber, int32_t{7}).Failed());
-    EXPECT_EQ(CountUntilEnd(sim, method::FNReadFiscalDocumentTLV, 8), 3);
+    EXPECT_EQ(CountUntilEnd(sim, method::FNReadFiscalDocumentTLV, 8), 9);
     EXPECT_EQ(sim.Props().Str(prop::TLVData), "");
     EXPECT_EQ(CountUntilEnd(sim, method::FNReadNotificationBlock, 8), 0);
     EXPECT_EQ(CountUntilEnd(sim, method::DBGetNextDocument, -41), 0);

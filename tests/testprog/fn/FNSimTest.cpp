@@ -1,22 +1,27 @@
 // The FN pages on the simulated register, as a new user goes through them.
 
 #include "testprog/fn/fmuFN.h"
+#include "testprog/fn/fmuFNData.h"
 #include "testprog/fn/fmuFNFiscalization.h"
 
 #include "foundation/untDriver.h"
+#include "platform/rtl/RtlQt.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/PrinterTypes.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestApplication.h"
+#include "tests/support/WaitUntil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -210,6 +215,62 @@ TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
     Type("edtRegistrationNumber", "3");
     Click("btnRequestRegistrationTLV");
     EXPECT_EQ(Memo(), QStringList({""}));
+}
+
+using FNDataSimTest = SimPageTest<TfmFNData>;
+
+TEST_F(FNDataSimTest, ListTheDocumentsReadOneAsTLVAndSaveIt)
+{
+    // The user takes the whole range the dialog offers.
+    FDialogs->AnswerModal([](QWidget&) { return 1; });
+    Click("btnUpdateList");
+    ASSERT_TRUE(WaitUntil([this] { return !FPage->Job().Running(); }));
+    ASSERT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join('\n').toStdString();
+    auto* list = FPage->findChild<QTreeWidget*>("lvDocuments");
+    ASSERT_EQ(list->topLevelItemCount(), 12);
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "регистрация ФН");
+    EXPECT_EQ(list->topLevelItem(0)->text(4), "1874631952");
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "откр. смены №40");
+    EXPECT_EQ(list->topLevelItem(2)->text(1), "02.03.2026 09:15:00");
+    EXPECT_EQ(list->topLevelItem(2)->text(2), "чек прихода");
+    EXPECT_EQ(list->topLevelItem(2)->text(3), rtl::FormatFixed(1250, 2));
+    EXPECT_EQ(list->topLevelItem(9)->text(2), "чек возвр. прихода");
+    EXPECT_EQ(list->topLevelItem(11)->text(2), "отч. о тек. сост. расч.");
+    EXPECT_EQ(Memo().first(), "ОТЧЕТ О РЕГИСТРАЦИИ");
+    EXPECT_TRUE(Memo().contains("[1018] ИНН: 7712345671"));
+
+    list->setCurrentItem(list->topLevelItem(2));
+    EXPECT_EQ(FPage->edtDocumentNumber->text(), "3");
+    EXPECT_EQ(Memo().first(), "КАССОВЫЙ ЧЕК");
+    EXPECT_TRUE(Memo().contains("[1020] ИТОГ: 1250.00"));
+    EXPECT_TRUE(Memo().contains("[1040] ФД: 3"));
+
+    Click("btnFNRequestFiscalDocumentTLV");
+    EXPECT_EQ(Memo().first(), "Тип документа: 3");
+    Click("btnFNReadFiscalDocumentTLV");
+    ASSERT_EQ(Memo().size(), 1);
+    const QString hex = Memo().first();
+    // The number (1040), the sign (1077), the sum in kopecks (1020), each
+    // block followed by a blank.
+    EXPECT_TRUE(hex.startsWith("F4 03 04 00 ")) << hex.toStdString();
+    EXPECT_TRUE(hex.contains(" 10 04 04 00 03 00 00 00 ")) << hex.toStdString();
+    EXPECT_TRUE(hex.endsWith(" FC 03 06 00 48 E8 01 00 00 00 ")) << hex.toStdString();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("doc.hex");
+    FDialogs->AnswerFile(path);
+    Click("btnSaveToFile");
+    EXPECT_EQ(FDialogs->LastFileOptions.FileName, "Doc3.hex");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), hex.toLatin1() + "\r\n");
+
+    // The hex read goes back to the FN as it is; a piece of an item does not.
+    Click("btnFNSendTLV");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    FPage->Memo->setPlainText("F4 03 04");
+    Click("btnFNSendTLVOperation");
+    EXPECT_EQ(Driver().ResultCode(), 87);
 }
 
 } // namespace

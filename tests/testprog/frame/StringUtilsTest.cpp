@@ -1,3 +1,4 @@
+#include "platform/rtl/Exception.h"
 #include "testprog/frame/StringUtils.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,25 @@ TEST(StringUtils, HexTextForms)
         {"01 Ж2", QByteArray("\x01", 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(StringUtils::HexToStr(QString::fromUtf8(c.text)), c.bytes) << c.text;
+}
+
+TEST(StringUtils, StrictHexTakesWholeHexTextOnly)
+{
+    struct Case { const char* text; QByteArray bytes; };
+    for (const Case& c : {Case{"1 2 AB", QByteArray("\x01\x02\xAB", 3)}, Case{"ABC", QByteArray("\xAB\x0C", 2)},
+                          Case{"ab\ncd ", QByteArray("\xAB\xCD", 2)}, Case{"", QByteArray()}})
+        EXPECT_EQ(StringUtils::StrictHexToStr(QString::fromUtf8(c.text)), c.bytes) << c.text;
+
+    struct Bad { const char* text; const char* message; };
+    for (const Bad& b : {Bad{"12 G3", "Неверные данные HEX: \"G3\""}, Bad{"0G", "Неверные данные HEX: \"0G\""},
+                         Bad{"01 Ж2", "Неверные данные HEX: \"Ж2\""}, Bad{"01 x", "Неверные данные HEX: \"x\""}}) {
+        try {
+            StringUtils::StrictHexToStr(QString::fromUtf8(b.text));
+            ADD_FAILURE() << b.text;
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), b.message) << b.text;
+        }
+    }
 }
 
 TEST(StringUtils, AddLeadingZeros)
