@@ -15,6 +15,7 @@
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuOFDParams.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
@@ -216,7 +217,7 @@ void TfmMain::RegisterPages()
     AddPage<TfmSelectWorkType>();             // 2
     // TfmSelectClientType                    // 3
     AddPage<TfmEnterSerial>();                // 4
-    // TfmOFDParams                           // 5
+    AddPage<TfmOFDParams>();                  // 5
     // TfmUserParams                          // 6
     // TfmWorkMode                            // 7
     // TfmINN                                 // 8
