@@ -9,10 +9,12 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimTableDefs.h"
 #include "platform/kelvo/SimTablesFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,27 +34,10 @@ struct Cell {
     std::string Str;
 };
 
-struct FieldDef {
-    int Number;
-    const char* Name;
-    bool IsString;
-    int Size;            // bytes
-    int64_t Int = 0;     // default of every row
-    const char* Str = "";
-};
-
-struct TableDef {
-    int Number;
-    const char* Name;
-    int Rows;
-    int FieldCount;      // fields 1..FieldCount; those not listed are reserved texts
-    std::vector<FieldDef> Fields;
-};
-
-// Tables 1 to 24; a walk over them ends at 25 (93).
-const std::vector<TableDef>& TableDefs()
+// The tables of this part, without the network tables.
+std::vector<TableDef> OwnTableDefs()
 {
-    static const std::vector<TableDef> tables = {
+    return {
         {1, "Тип и режим кассы", 1, 4, {
             {1, "Номер кассы в магазине", false, 1, 1},
             {2, "Автоматическое обнуление денежной наличности", false, 1, 0},
@@ -106,9 +91,6 @@ const std::vector<TableDef>& TableDefs()
         {15, "Параметры отрезчика", 1, 1, {
             {1, "Отрезка чека", false, 1, 1},
         }},
-        {16, "Параметры связи", 1, 1, {
-            {1, "Скорость обмена", false, 1, 6},
-        }},
         {17, "Региональные настройки", 1, 28, {
             {3, "Формат фискальных документов", false, 1, 2},
             {12, "Печать реквизитов", false, 4, 0},
@@ -141,13 +123,23 @@ const std::vector<TableDef>& TableDefs()
             {6, "Порт ОИСМ", false, 2, 7790},
         }},
         {20, "Сообщения ОФД", 1, 17, {}},
-        {21, "Параметры ИСМ", 1, 1, {}},
-        {22, "Параметры обмена с ОИСМ", 1, 1, {}},
         {23, "Встраиваемая техника", 1, 1, {}},
         {24, "Встраиваемая и интернет-техника", 1, 1, {
             {1, "Номер автомата", true, 20, 0, ""},
         }},
     };
+}
+
+// Tables 1 to 24; a walk over them ends at 25 (93).
+const std::vector<TableDef>& TableDefs()
+{
+    static const std::vector<TableDef> tables = [] {
+        std::vector<TableDef> list = OwnTableDefs();
+        for (TableDef& t : NetworkTableDefs())
+            list.push_back(std::move(t));
+        std::sort(list.begin(), list.end(), [](const TableDef& a, const TableDef& b) { return a.Number < b.Number; });
+        return list;
+    }();
     return tables;
 }
 
