@@ -24,6 +24,10 @@ TfmCheckLAN::TfmCheckLAN() : FTask(std::make_unique<TCheckLANWorkTask>())
     layout->setSpacing(12);
     lblStatus = vcl::NewLabel(this, "lblStatus", QStringLiteral("Подключение..."));
     lblStatus->setWordWrap(true);
+    // Room for the longest texts (an error and its advice), so a longer
+    // text never squeezes under the buttons.
+    lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblStatus->setMinimumHeight(lblStatus->fontMetrics().lineSpacing() * 4);
     layout->addWidget(lblStatus);
     auto* buttons = new QHBoxLayout;
     btnStart = vcl::NewButton(this, "btnStart", QStringLiteral("Повторить"), this, &TfmCheckLAN::Start);

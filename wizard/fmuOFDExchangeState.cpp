@@ -19,6 +19,10 @@ TfmOFDExchangeState::TfmOFDExchangeState()
     layout->setSpacing(12);
     lblInfo = vcl::NewLabel(this, "lblInfo", QString());
     lblInfo->setWordWrap(true);
+    // Room for the longest texts (an error and its advice), so a longer
+    // text never squeezes under the buttons.
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblInfo->setMinimumHeight(lblInfo->fontMetrics().lineSpacing() * 4);
     layout->addWidget(lblInfo);
     auto* row = new QHBoxLayout;
     btnRefresh = vcl::NewButton(this, "btnRefresh", QStringLiteral("Обновить состояние"), this,
