@@ -77,7 +77,14 @@ void TfmCheckLAN::Start()
     btnStart->setEnabled(false);
     btnStop->setEnabled(true);
     Timer->start();
-    FTask->Execute();
+    try {
+        FTask->Execute();
+    } catch (...) {
+        // Nothing runs: the page must not stay without its buttons.
+        if (!FTask->Started())
+            TaskCompleted(FTask.get());
+        throw;
+    }
 }
 
 void TfmCheckLAN::UpdateView()
