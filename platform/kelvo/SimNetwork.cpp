@@ -11,7 +11,7 @@
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimSearch.h"
-#include "platform/kelvo/SimTableDefs.h"
+#include "platform/kelvo/SimNetwork.h"
 #include "platform/rtl/Config.h"
 #include "platform/rtl/Text.h"
 
@@ -101,7 +101,7 @@ void ShowNumber(PropertyBag& p, int value)
 
 } // namespace
 
-std::vector<TableDef> NetworkTableDefs()
+std::vector<NetTableDef> NetworkTableDefs()
 {
     return {
         {16, "Параметры Ethernet", 1, 18, {

@@ -9,12 +9,11 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
-#include "platform/kelvo/SimTableDefs.h"
+#include "platform/kelvo/SimNetwork.h"
 #include "platform/kelvo/SimTablesFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Convert.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,10 +33,27 @@ struct Cell {
     std::string Str;
 };
 
-// The tables of this part, without the network tables.
-std::vector<TableDef> OwnTableDefs()
+struct FieldDef {
+    int Number;
+    const char* Name;
+    bool IsString;
+    int Size;            // bytes
+    int64_t Int = 0;     // default of every row
+    const char* Str = "";
+};
+
+struct TableDef {
+    int Number;
+    const char* Name;
+    int Rows;
+    int FieldCount;      // fields 1..FieldCount; those not listed are reserved texts
+    std::vector<FieldDef> Fields;
+};
+
+// Tables 1 to 24; a walk over them ends at 25 (93).
+const std::vector<TableDef>& TableDefs()
 {
-    return {
+    static const std::vector<TableDef> tables = {
         {1, "Тип и режим кассы", 1, 4, {
             {1, "Номер кассы в магазине", false, 1, 1},
             {2, "Автоматическое обнуление денежной наличности", false, 1, 0},
@@ -91,6 +107,9 @@ std::vector<TableDef> OwnTableDefs()
         {15, "Параметры отрезчика", 1, 1, {
             {1, "Отрезка чека", false, 1, 1},
         }},
+        {16, "Параметры связи", 1, 1, {
+            {1, "Скорость обмена", false, 1, 6},
+        }},
         {17, "Региональные настройки", 1, 28, {
             {3, "Формат фискальных документов", false, 1, 2},
             {12, "Печать реквизитов", false, 4, 0},
@@ -123,21 +142,31 @@ std::vector<TableDef> OwnTableDefs()
             {6, "Порт ОИСМ", false, 2, 7790},
         }},
         {20, "Сообщения ОФД", 1, 17, {}},
+        {21, "Параметры ИСМ", 1, 1, {}},
+        {22, "Параметры обмена с ОИСМ", 1, 1, {}},
         {23, "Встраиваемая техника", 1, 1, {}},
         {24, "Встраиваемая и интернет-техника", 1, 1, {
             {1, "Номер автомата", true, 20, 0, ""},
         }},
     };
+    return tables;
 }
 
-// Tables 1 to 24; a walk over them ends at 25 (93).
-const std::vector<TableDef>& TableDefs()
+// The register's tables: the ones above, the network part's own (16, 21,
+// 22; SimNetwork) in place of those of the same numbers.
+const std::vector<TableDef>& RegisterTables()
 {
     static const std::vector<TableDef> tables = [] {
-        std::vector<TableDef> list = OwnTableDefs();
-        for (TableDef& t : NetworkTableDefs())
-            list.push_back(std::move(t));
-        std::sort(list.begin(), list.end(), [](const TableDef& a, const TableDef& b) { return a.Number < b.Number; });
+        std::vector<TableDef> list = TableDefs();
+        for (const NetTableDef& n : NetworkTableDefs()) {
+            TableDef table {.Number = n.Number, .Name = n.Name, .Rows = n.Rows, .FieldCount = n.FieldCount, .Fields = {}};
+            for (const NetFieldDef& f : n.Fields)
+                table.Fields.push_back(
+                    {.Number = f.Number, .Name = f.Name, .IsString = f.IsString, .Size = f.Size, .Int = f.Int, .Str = f.Str});
+            for (TableDef& own : list)
+                if (own.Number == table.Number)
+                    own = table;
+        }
         return list;
     }();
     return tables;
@@ -180,7 +209,7 @@ Cell RowDefault(const TableDef& t, int row, const FieldDef& f)
 
 const TableDef* FindTable(int number)
 {
-    for (const TableDef& t : TableDefs())
+    for (const TableDef& t : RegisterTables())
         if (t.Number == number)
             return &t;
     return nullptr;
@@ -214,7 +243,7 @@ public:
     void Init()
     {
         FCells.clear();
-        for (const TableDef& t : TableDefs())
+        for (const TableDef& t : RegisterTables())
             for (int row = 1; row <= t.Rows; ++row)
                 for (int field = 1; field <= t.FieldCount; ++field)
                     FCells[{t.Number, row, field}] = RowDefault(t, row, *FindField(t, field));
