@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 #include "wizard/Controller.h"
 #include "wizard/DisconnectGuard.h"
+#include "wizard/EthernetTable.h"
 
 #include <memory>
 #include <mutex>
@@ -55,12 +56,12 @@ TTarget ReadTarget(TTaskState& State, const TBusyTiming& T)
     const TController& c = *Controller();
     if (c.IsRNDIS)
         return {c.IP, c.TCPPort};
-    if (ReadTableInt(16, 1, 1) == 0) {
+    if (ReadTableInt(EthernetTable, 1, 1) == 0) {
         State.SetText(QStringLiteral("Ожидание получения IP адреса..."));
         const std::chrono::milliseconds start = Now(T);
         int value = 0;
         for (;;) {
-            value = ReadTableInt(16, 1, 2);
+            value = ReadTableInt(EthernetTable, 1, 2);
             State.CheckStopFlag();
             if (value == AddressObtained || Now(T) - start > DhcpWaitBound)
                 break;
@@ -71,11 +72,7 @@ TTarget ReadTarget(TTaskState& State, const TBusyTiming& T)
     }
     State.StepProgress(1);
     TTarget target;
-    target.Address = QStringLiteral("%1.%2.%3.%4")
-                         .arg(ReadTableInt(16, 1, 3))
-                         .arg(ReadTableInt(16, 1, 4))
-                         .arg(ReadTableInt(16, 1, 5))
-                         .arg(ReadTableInt(16, 1, 6));
+    target.Address = ReadEthernetAddress(3);
     target.Port = ReadTableInt(21, 1, 4);
     return target;
 }

@@ -3,6 +3,7 @@
 #include "platform/vcl/DialogService.h"
 #include "wizard/Controller.h"
 #include "wizard/DisconnectGuard.h"
+#include "wizard/EthernetTable.h"
 #include "wizard/IPAddressEdit.h"
 #include "wizard/PageClasses.h"
 #include "wizard/WizardDriver.h"
@@ -19,13 +20,9 @@ TfmEthernetParams::TfmEthernetParams()
 void TfmEthernetParams::FormShow()
 {
     const TDisconnectGuard disconnect;
-    chkDHCP->setChecked(ReadTableInt(16, 1, 1) == 0);
+    chkDHCP->setChecked(ReadTableInt(EthernetTable, 1, 1) == 0);
     UpdateControls();
-    ReadOctets(ipStatic, 3);
-    ReadOctets(ipGateway, 7);
-    ReadOctets(ipMask, 11);
-    ReadOctets(ipDNS, 15);
-    edtTCPPort->setText(QString::number(ReadTableInt(21, 1, 4)));
+    ReadEthernet();
 }
 
 void TfmEthernetParams::Next()
@@ -40,13 +37,10 @@ void TfmEthernetParams::Next()
         WriteTableInt(21, 1, 3, 1);
         WriteTableInt(21, 1, 6, 0);
         if (dhcp) {
-            WriteTableInt(16, 1, 1, 0);
+            WriteTableInt(EthernetTable, 1, 1, 0);
             c.DHCP = true;
         } else {
-            WriteTableInt(16, 1, 1, 1);
-            WriteOctets(ipStatic, 3);
-            WriteOctets(ipGateway, 7);
-            WriteOctets(ipMask, 11);
+            WriteEthernetStatic();
             c.DHCP = false;
             c.IP = ipStatic->text();
             c.TCPPort = port;

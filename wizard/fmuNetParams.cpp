@@ -3,6 +3,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/PageKit.h"
+#include "wizard/EthernetTable.h"
 #include "wizard/IPAddressEdit.h"
 #include "wizard/WizardDriver.h"
 
@@ -12,9 +13,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
-constexpr int EthernetTable = 16;
 constexpr int MaxPort = 65535;
 
 TIPAddressEdit* NewAddressEdit(QWidget* Parent, const char* Name)
@@ -74,19 +76,22 @@ void TfmNetParams::UpdateControls()
         w->setEnabled(enabled);
 }
 
-void TfmNetParams::ReadOctets(TIPAddressEdit* Edit, int First)
+void TfmNetParams::ReadEthernet()
 {
-    Edit->setText(QStringLiteral("%1.%2.%3.%4")
-                      .arg(ReadTableInt(EthernetTable, 1, First))
-                      .arg(ReadTableInt(EthernetTable, 1, First + 1))
-                      .arg(ReadTableInt(EthernetTable, 1, First + 2))
-                      .arg(ReadTableInt(EthernetTable, 1, First + 3)));
+    ipStatic->setText(ReadEthernetAddress(3));
+    ipGateway->setText(ReadEthernetAddress(7));
+    ipMask->setText(ReadEthernetAddress(11));
+    ipDNS->setText(ReadEthernetAddress(15));
+    edtTCPPort->setText(QString::number(ReadTableInt(21, 1, 4)));
 }
 
-void TfmNetParams::WriteOctets(const TIPAddressEdit* Edit, int First)
+void TfmNetParams::WriteEthernetStatic()
 {
-    for (int i = 0; i < 4; ++i)
-        WriteTableInt(EthernetTable, 1, First + i, Edit->Octet(i));
+    WriteTableInt(EthernetTable, 1, 1, 1);
+    const std::pair<const TIPAddressEdit*, int> addresses[] = {{ipStatic, 3}, {ipGateway, 7}, {ipMask, 11}};
+    for (const auto& [edit, first] : addresses)
+        for (int i = 0; i < 4; ++i)
+            WriteTableInt(EthernetTable, 1, first + i, edit->Octet(i));
 }
 
 int TfmNetParams::CheckedPort() const

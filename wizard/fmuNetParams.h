@@ -5,6 +5,10 @@
 
 #include "wizard/ParamPage.h"
 
+#include <QList>
+
+#include <initializer_list>
+
 class QCheckBox;
 class QFormLayout;
 class QLabel;
@@ -38,9 +42,11 @@ protected:
     // The form the descendants add their rows to, above the address rows.
     QFormLayout* Form() const { return FForm; }
 
-    // Shows the four octets of table 16 from field First on.
-    static void ReadOctets(TIPAddressEdit* Edit, int First);
-    static void WriteOctets(const TIPAddressEdit* Edit, int First);
+    // Shows the Ethernet table's address, gateway, mask and DNS and the
+    // TCP port.
+    void ReadEthernet();
+    // The static address mode with the address, gateway and mask.
+    void WriteEthernetStatic();
 
     // The port as a number; raises unless it is 1 to 65535.
     int CheckedPort() const;

@@ -20,11 +20,7 @@ void TfmRNDISParams::FormShow()
 {
     {
         const TDisconnectGuard disconnect;
-        ReadOctets(ipStatic, 3);
-        ReadOctets(ipGateway, 7);
-        ReadOctets(ipMask, 11);
-        ReadOctets(ipDNS, 15);
-        edtTCPPort->setText(QString::number(ReadTableInt(21, 1, 4)));
+        ReadEthernet();
     }
     ipStatic->setFocus();
 }
@@ -38,10 +34,7 @@ void TfmRNDISParams::Next()
         const TDisconnectGuard disconnect;
         WriteTableInt(21, 1, 3, 1);
         WriteTableInt(21, 1, 6, 0);
-        WriteTableInt(16, 1, 1, 1);
-        WriteOctets(ipStatic, 3);
-        WriteOctets(ipGateway, 7);
-        WriteOctets(ipMask, 11);
+        WriteEthernetStatic();
         WriteTableInt(21, 1, 4, port);
         WriteTableInt(21, 1, 9, 1);
     }
