@@ -10,15 +10,22 @@
 
 // The pages, in their fixed order.
 #include "wizard/fmuCalculationStateReport.h"
+#include "wizard/fmuCheckLAN.h"
 #include "wizard/fmuCheckStatus.h"
 #include "wizard/fmuCloseFN.h"
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
+#include "wizard/fmuEthernetParams.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuOFDExchangeState.h"
+#include "wizard/fmuOFDParams.h"
+#include "wizard/fmuRNDISParams.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
+#include "wizard/fmuSelectNetType.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuTCPParams.h"
+#include "wizard/fmuWiFiParams.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -216,22 +223,22 @@ void TfmMain::RegisterPages()
     AddPage<TfmSelectWorkType>();             // 2
     // TfmSelectClientType                    // 3
     AddPage<TfmEnterSerial>();                // 4
-    // TfmOFDParams                           // 5
+    AddPage<TfmOFDParams>();                  // 5
     // TfmUserParams                          // 6
     // TfmWorkMode                            // 7
     // TfmINN                                 // 8
     // TfmFiscalizationBefore                 // 9
     // TfmFiscalizationInfo                   // 10
-    // TfmSelectNetType                       // 11
-    // TfmEthernetParams                      // 12
-    // TfmRNDISParams                         // 13
-    // TfmWiFiParams                          // 14
-    // TfmCheckRNDIS                          // 15
-    // TfmOFDExchangeState                    // 16
+    AddPage<TfmSelectNetType>();              // 11
+    AddPage<TfmEthernetParams>();             // 12
+    AddPage<TfmRNDISParams>();                // 13
+    AddPage<TfmWiFiParams>();                 // 14
+    AddPage<TfmCheckRNDIS>();                 // 15
+    AddPage<TfmOFDExchangeState>();           // 16
     AddPage<TfmFinalMessage>();               // 17
     AddPage<TfmSelectPortType>();             // 18
     AddPage<TfmTCPParams>();                  // 19
-    // TfmCheckEthernet                       // 20
+    AddPage<TfmCheckEthernet>();              // 20
     AddPage<TfmBeforeCloseFN>();              // 21
     // TfmFFD                                 // 22
     AddPage<TfmCloseFN>();                    // 23

@@ -85,6 +85,7 @@ void SimDriver::Install()
     InstallWares(*this);
     InstallUserFont(*this);
     InstallFNClose(*this);
+    InstallNetwork(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -149,5 +149,7 @@ void InstallUserFont(SimDriver& sim);
 std::function<void()> InstallFirmware(SimDriver& sim);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
+// The network tables' addresses and the DHCP wait (after the tables).
+void InstallNetwork(SimDriver& sim);
 
 } // namespace kelvo

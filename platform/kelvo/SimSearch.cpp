@@ -60,7 +60,8 @@ bool Reachable(SimDriver& s)
             Lower(rtl::TrimBlanks(p.Bool(prop::UseIPAddress) ? p.Str(prop::IPAddress) : p.Str(prop::ComputerName)));
         const std::string own = Lower(rtl::TrimBlanks(rtl::ConfigValueDef("SimRegisterIP", "192.168.137.111")));
         const bool hostOk = host == "localhost" || host == "127.0.0.1" || host == own;
-        return hostOk && p.Int(prop::TCPPort) == ConfigInt("SimRegisterTCPPort", 7778, 1, 65535);
+        return (hostOk && p.Int(prop::TCPPort) == ConfigInt("SimRegisterTCPPort", 7778, 1, 65535)) ||
+               SimNetworkAnswers(host, p.Int(prop::TCPPort));
     }
     default:
         return true;

@@ -11,6 +11,7 @@
 //                        localhost and 127.0.0.1 reach it too
 //   SimRegisterTCPPort   its TCP port (7778)
 
+#include <string>
 #include <vector>
 
 namespace kelvo {
@@ -19,5 +20,8 @@ namespace kelvo {
 std::vector<int> SimBenchPorts();
 // Whether the register answers on the serial port at the rate code.
 bool SimRegisterAnswers(int port, int baudRateCode);
+// Whether the register of a driver object that exists answers at the host
+// (a dotted address) and TCP port its network tables name (SimNetwork).
+bool SimNetworkAnswers(const std::string& host, int port);
 
 } // namespace kelvo

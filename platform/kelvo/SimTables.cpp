@@ -10,6 +10,7 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimNetwork.h"
 #include "platform/kelvo/SimTablesFile.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Config.h"
@@ -188,6 +189,26 @@ const std::vector<TableDef>& TableDefs()
     return tables;
 }
 
+// The register's tables: the ones above, the network part's own (16, 21,
+// 22; SimNetwork) in place of those of the same numbers.
+const std::vector<TableDef>& RegisterTables()
+{
+    static const std::vector<TableDef> tables = [] {
+        std::vector<TableDef> list = TableDefs();
+        for (const NetTableDef& n : NetworkTableDefs()) {
+            TableDef table {.Number = n.Number, .Name = n.Name, .Rows = n.Rows, .FieldCount = n.FieldCount, .Fields = {}};
+            for (const NetFieldDef& f : n.Fields)
+                table.Fields.push_back(
+                    {.Number = f.Number, .Name = f.Name, .IsString = f.IsString, .Size = f.Size, .Int = f.Int, .Str = f.Str});
+            for (TableDef& own : list)
+                if (own.Number == table.Number)
+                    own = table;
+        }
+        return list;
+    }();
+    return tables;
+}
+
 // The row's own default where rows differ.
 Cell RowDefault(const TableDef& t, int row, const FieldDef& f)
 {
@@ -225,7 +246,7 @@ Cell RowDefault(const TableDef& t, int row, const FieldDef& f)
 
 const TableDef* FindTable(int number)
 {
-    for (const TableDef& t : TableDefs())
+    for (const TableDef& t : RegisterTables())
         if (t.Number == number)
             return &t;
     return nullptr;
@@ -268,7 +289,7 @@ public:
     void Init()
     {
         FCells.clear();
-        for (const TableDef& t : TableDefs())
+        for (const TableDef& t : RegisterTables())
             for (int row = 1; row <= t.Rows; ++row)
                 for (int field = 1; field <= t.FieldCount; ++field)
                     FCells[{t.Number, row, field}] = RowDefault(t, row, *FindField(t, field));
