@@ -4,6 +4,10 @@
 #include "platform/kelvo/DriverClass.h"
 #include "tests/support/ScopedEnv.h"
 
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +207,13 @@ int Expected(std::string_view method)
 
 TEST_F(DriverTest, EveryMemberThroughTheBinding)
 {
+    // The walk's file names are relative: the files it makes go to a
+    // folder of its own.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const auto restore = qScopeGuard([&saved] { QDir::setCurrent(saved); });
     TDriver& d = Driver();
 #define KELVO_METHOD(name, id)                           \
     EXPECT_EQ(d.name(), Expected(#name)) << #name;       \
