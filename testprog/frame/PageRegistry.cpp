@@ -24,6 +24,7 @@
 #include "testprog/fn/fmuRNM.h"
 // 03 ФН чеки (ФФД 1.05-1.2)
 // TfmFNOperation
+#include "testprog/fn/fmuFNOperation.h"
 // TfmFNCheckAttributes
 // TfmFNTag
 // TfmFNOperation2
@@ -174,6 +175,7 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("ФН чеки (ФФД 1.05-1.2)"), true, {
             // TfmFNOperation "Операции ФН"
+            PageClass<TfmFNOperation>,
             // TfmFNCheckAttributes "Атрибуты чека"
             // TfmFNTag "Теги ОФД"
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
