@@ -72,21 +72,10 @@ TfmFNOperation::TfmFNOperation(QWidget* AOwner) : TPage(AOwner)
                             .NarrowLength = ListLength});
     cbTax1->setCurrentIndex(0);
     rows.Add(0, N_("Ставка:"), cbTax1);
-    cbPaymentTypeSign = vcl::NewCombo(
-        data, "cbPaymentTypeSign",
-        {.Items = {N_("1. Предоплата 100%"), N_("2. Частичная предоплата"), N_("3. Аванс"), N_("4. Полный расчет"),
-                   N_("5. Частичный расчет и кредит"), N_("6. Передача в кредит"), N_("7. Оплата кредита")},
-         .NarrowLength = ListLength});
-    cbPaymentTypeSign->setCurrentIndex(0);
-    rows.Add(0, N_("Способ расчета:"), cbPaymentTypeSign);
-    cbPaymentItemSign = vcl::NewCombo(data, "cbPaymentItemSign", {.NarrowLength = ListLength});
-    rows.Add(0, N_("Предмет расчета:"), cbPaymentItemSign);
     cbDepartment = vcl::NewCombo(data, "cbDepartment", {.NarrowLength = ListLength});
     rows.Add(0, N_("Отдел:"), cbDepartment);
     edtName = vcl::NewEdit(data, "edtName", {.Text = N_("Товар")});
     rows.Add(0, N_("Наименование:"), edtName);
-    cbMeasureUnit = vcl::NewCombo(data, "cbMeasureUnit", {.NarrowLength = ListLength});
-    rows.Add(0, N_("Ед. измерения:"), cbMeasureUnit);
     chbDivisionalQuantity = vcl::NewCheck(data, "chbDivisionalQuantity", N_("Дробное кол-во (ФФД 1.2):"));
     vcl::Connect(chbDivisionalQuantity, &QCheckBox::clicked, this, [this] { UpdateQuantity(); });
     rows.AddWide(0, chbDivisionalQuantity);
@@ -119,6 +108,17 @@ TfmFNOperation::TfmFNOperation(QWidget* AOwner) : TPage(AOwner)
     edtRoundingSumm = sum("edtRoundingSumm", N_("Округление до рубля, коп.:"));
     cbTaxSystem = vcl::NewCombo(data, "cbTaxSystem", {.NarrowLength = ListLength});
     rows.Add(1, N_("Сист. налогообл.:"), cbTaxSystem);
+    // The lists of long entries span both columns below them.
+    cbPaymentTypeSign = vcl::NewCombo(
+        data, "cbPaymentTypeSign",
+        {.Items = {N_("1. Предоплата 100%"), N_("2. Частичная предоплата"), N_("3. Аванс"), N_("4. Полный расчет"),
+                   N_("5. Частичный расчет и кредит"), N_("6. Передача в кредит"), N_("7. Оплата кредита")}});
+    cbPaymentTypeSign->setCurrentIndex(0);
+    rows.AddBelow(N_("Способ расчета:"), cbPaymentTypeSign);
+    cbPaymentItemSign = vcl::NewCombo(data, "cbPaymentItemSign");
+    rows.AddBelow(N_("Предмет расчета:"), cbPaymentItemSign);
+    cbMeasureUnit = vcl::NewCombo(data, "cbMeasureUnit");
+    rows.AddBelow(N_("Ед. измерения:"), cbMeasureUnit);
     edtStringForPrinting = vcl::NewEdit(data, "edtStringForPrinting", {.Text = N_("Строка для печати")});
     rows.AddBelow(N_("Текст:"), edtStringForPrinting);
     rows.Finish();

@@ -28,6 +28,7 @@
 // TfmFNCheckAttributes
 // TfmFNTag
 // TfmFNOperation2
+#include "testprog/fn/fmuFNOperation2.h"
 // TfmFNKTN
 // TfmFNKTN2
 // TfmFNAgent
@@ -179,6 +180,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNCheckAttributes "Атрибуты чека"
             // TfmFNTag "Теги ОФД"
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
+            PageClass<TfmFNOperation2>,
             // TfmFNKTN "КТ"
             // TfmFNKTN2 "КТ 2"
             // TfmFNAgent "Агент"

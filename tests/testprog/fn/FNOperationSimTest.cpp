@@ -4,6 +4,7 @@
 #include "testprog/fn/fmuFN.h"
 #include "testprog/fn/fmuFNAgent.h"
 #include "testprog/fn/fmuFNOperation.h"
+#include "testprog/fn/fmuFNOperation2.h"
 
 #include "foundation/untDriver.h"
 #include "platform/kelvo/SimDriver.h"
@@ -43,7 +44,8 @@ protected:
         // The list owns its pages.
         for (TPage* page : {static_cast<TPage*>(vcl::CreateForm<TfmFNOperation>()),
                             static_cast<TPage*>(vcl::CreateForm<TfmFNAgent>()),
-                            static_cast<TPage*>(vcl::CreateForm<TfmFN>())})
+                            static_cast<TPage*>(vcl::CreateForm<TfmFN>()),
+                            static_cast<TPage*>(vcl::CreateForm<TfmFNOperation2>())})
             page->SetOwner(&FPages);
     }
     void TearDown() override
@@ -125,6 +127,25 @@ TEST_F(FNOperationSimTest, AReceiptWithAgentDataIsTheFNsLastDocumentWithItsTags)
     Click<TfmFN>("btnFNGetStatus");
     const QString memo = Page<TfmFN>()->findChild<QPlainTextEdit*>("Memo")->toPlainText();
     EXPECT_TRUE(memo.contains(QStringLiteral("Номер последнего ФД     : %1").arg(d->Number))) << memo.toStdString();
+}
+
+TEST_F(FNOperationSimTest, ACorrectionWithItsBasisShowsItsThreeLines)
+{
+    Type<TfmFNOperation2>("edtSumm1", "250");
+    Type<TfmFNOperation2>("edtSumm2", "250");
+    Type<TfmFNOperation2>("edtDocumentNumber", "17");
+    Click<TfmFNOperation2>("btnBuildCorrectionReceiptWithBasis");
+    const kelvo::FNDocument* d = FN().Last();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Type, kelvo::fn::CorrectionReceipt);
+    EXPECT_EQ(d->OperationType, 1);
+    EXPECT_EQ(d->Summ, Currency::FromCount(250 * Currency::Scale));
+    ASSERT_NE(kelvo::fn::FindTag(d->Tags, 1179), nullptr);
+    EXPECT_EQ(kelvo::fn::FindTag(d->Tags, 1179)->Str, "17");
+    EXPECT_EQ(Page<TfmFNOperation2>()->Memo->toPlainText().split('\n'),
+              QStringList({QStringLiteral(" Номер чека              : %1").arg(d->ReceiptNumber),
+                           QStringLiteral(" Номер ФД                : %1").arg(d->Number),
+                           QStringLiteral(" Фискальный признак      : %1").arg(d->FiscalSign)}));
 }
 
 } // namespace
