@@ -288,8 +288,12 @@ void TfmFNOperation::btnFNCloseCheckExClick()
         &TDriver::setTaxValue5, &TDriver::setTaxValue6, &TDriver::setTaxValue7, &TDriver::setTaxValue8,
         &TDriver::setTaxValue9, &TDriver::setTaxValue10,
     };
-    for (size_t i = 0; i < TaxValueEdits.size(); ++i)
-        (d.*taxSetters[i])(GetSumm(TaxValueEdits[i]->text(), QStringLiteral("TaxValue%1").arg(i + 1)));
+    for (size_t i = 0; i < TaxValueEdits.size(); ++i) {
+        // Taken out first: a member call through an array element confuses
+        // the compiler's bounds check.
+        const auto setter = taxSetters[i];
+        (d.*setter)(GetSumm(TaxValueEdits[i]->text(), QStringLiteral("TaxValue%1").arg(i + 1)));
+    }
     d.setAddTaxesEnabled(chbAddTaxesEnabled->isChecked());
     d.setRoundingSumm(StrToInt(edtRoundingSumm->text()));
     d.setTaxType(vcl::SelectedCode(cbTaxSystem));

@@ -168,8 +168,12 @@ void TfmFNOperation2::Build(const std::vector<TSumm>& Summs, int Sign)
         &TDriver::setSumm9,  &TDriver::setSumm10, &TDriver::setSumm11, &TDriver::setSumm12,
         &TDriver::setSumm17, &TDriver::setSumm18, &TDriver::setSumm19, &TDriver::setSumm20,
     };
-    for (size_t i = 0; i < Summs.size(); ++i)
-        (d.*setters[i])(Summs[i].Value);
+    for (size_t i = 0; i < Summs.size(); ++i) {
+        // Taken out first: a member call through an array element confuses
+        // the compiler's bounds check.
+        const auto setter = setters[i];
+        (d.*setter)(Summs[i].Value);
+    }
     d.setAddTaxesEnabled(chbAddTaxesEnabled->isChecked());
     d.setCorrectionType(cbCorrectionType->currentIndex());
     d.setCalculationSign(Sign);
