@@ -23,6 +23,8 @@
 
 namespace kelvo {
 
+struct FNModel;
+
 class SimDriver : public DriverObject {
 public:
     // A method's work: reads input properties, sets outputs, answers a code.
@@ -54,6 +56,10 @@ public:
     // code's own.
     void SetResultText(std::string text) { FResultText = std::move(text); }
 
+    // The fiscal storage's model: its documents with their tags, the receipt
+    // being made.
+    const FNModel& FN() const;
+
     bool IsConnected() const { return Props().Bool(prop::Connected); }
     void SetConnected(bool connected) { Props().Set(prop::Connected, connected); }
 
@@ -77,6 +83,7 @@ private:
     std::vector<Entry> FHandlers;
     std::vector<std::pair<com::DispId, std::function<void(SimDriver&)>>> FReadWork;
     SimScript FScript;
+    std::shared_ptr<FNModel> FFN;
     std::optional<std::string> FResultText;
 };
 
@@ -147,6 +154,12 @@ void InstallUserFont(SimDriver& sim);
 // Firmware update, SD card uploads, boot-loader version; answers what
 // formats the SD card.
 std::function<void()> InstallFirmware(SimDriver& sim);
+// The tags of the FN's open document and its positions, the structures
+// (STLV) put together for them (after the registration).
+void InstallFNTags(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
+// The correction receipts: opened like a receipt, or begun and built in one
+// step with their sums (after the session, whose opening they follow).
+void InstallFNCorrection(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
 // The network tables' addresses and the DHCP wait (after the tables).

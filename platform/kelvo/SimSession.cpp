@@ -374,6 +374,8 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallConfiguredModel(sim);
     InstallService(sim, model);
     InstallFNDocuments(sim, fn);
+    InstallFNTags(sim, fn);
+    InstallFNCorrection(sim, fn);
 }
 
 } // namespace kelvo

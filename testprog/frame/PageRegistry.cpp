@@ -25,12 +25,15 @@
 #include "testprog/fn/fmuRNM.h"
 // 03 ФН чеки (ФФД 1.05-1.2)
 // TfmFNOperation
+#include "testprog/fn/fmuFNOperation.h"
 // TfmFNCheckAttributes
 // TfmFNTag
 // TfmFNOperation2
+#include "testprog/fn/fmuFNOperation2.h"
 // TfmFNKTN
 // TfmFNKTN2
 // TfmFNAgent
+#include "testprog/fn/fmuFNAgent.h"
 // 04 Чеки (ФФД 1.0)
 // TfmReceipt
 #include "testprog/receipts/fmuReceipt.h"
@@ -175,12 +178,15 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("ФН чеки (ФФД 1.05-1.2)"), true, {
             // TfmFNOperation "Операции ФН"
+            PageClass<TfmFNOperation>,
             // TfmFNCheckAttributes "Атрибуты чека"
             // TfmFNTag "Теги ОФД"
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
+            PageClass<TfmFNOperation2>,
             // TfmFNKTN "КТ"
             // TfmFNKTN2 "КТ 2"
             // TfmFNAgent "Агент"
+            PageClass<TfmFNAgent>,
         }},
         {N_("Чеки (ФФД 1.0)"), true, {
             // TfmReceipt "Регистрация (устаревш.)"
