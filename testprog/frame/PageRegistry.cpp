@@ -26,6 +26,7 @@
 // TfmFNOperation
 // TfmFNCheckAttributes
 // TfmFNTag
+#include "testprog/fn/fmuFNTag.h"
 // TfmFNOperation2
 // TfmFNKTN
 // TfmFNKTN2
@@ -175,6 +176,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNOperation "Операции ФН"
             // TfmFNCheckAttributes "Атрибуты чека"
             // TfmFNTag "Теги ОФД"
+            PageClass<TfmFNTag>,
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
             // TfmFNKTN "КТ"
             // TfmFNKTN2 "КТ 2"
