@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ namespace {
 
 constexpr const char* AllowedCharsProperty = "kelvoAllowedChars";
 constexpr const char* NarrowLengthProperty = "kelvoNarrowLength";
+constexpr const char* DropDownWidthProperty = "kelvoDropDownWidth";
 // The drop-down is this much wider than its widest item.
 constexpr int DropDownMargin = 10;
 
@@ -55,6 +57,11 @@ bool KeyAllowed(const QKeyEvent* key, const QString& allowed)
 // The drop-down list is as wide as its widest item and a margin.
 void FitDropDown(QComboBox* combo)
 {
+    const int fixed = combo->property(DropDownWidthProperty).toInt();
+    if (fixed > 0) {
+        combo->view()->setMinimumWidth(fixed);
+        return;
+    }
     int widest = 0;
     const QFontMetrics metrics = combo->fontMetrics();
     for (int i = 0; i < combo->count(); ++i)
@@ -92,6 +99,8 @@ public:
                 const int length = combo->property(NarrowLengthProperty).toInt();
                 if (length > 0)
                     PolishNarrow(combo, length);
+                else
+                    FitDropDown(combo);
                 combo->removeEventFilter(this);
             }
         }
@@ -190,10 +199,12 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Opti
 {
     auto* combo = Named(new QComboBox(Parent), Name);
     combo->addItems(Options.Items);
-    if (Options.NarrowLength > 0) {
+    if (Options.DropDownWidth > 0)
+        combo->setProperty(DropDownWidthProperty, Options.DropDownWidth);
+    if (Options.NarrowLength > 0)
         combo->setProperty(NarrowLengthProperty, Options.NarrowLength);
+    if (Options.NarrowLength > 0 || Options.DropDownWidth > 0)
         combo->installEventFilter(KitFilter());
-    }
     if (Options.NeverStored)
         SetNeverStored(combo);
     return combo;
@@ -340,7 +351,8 @@ void TFieldColumns::Finish()
     FGrid->setRowStretch(NextRow(), 1);
 }
 
-TVerticalScrollBox::TVerticalScrollBox(QWidget* Parent) : QScrollArea(Parent)
+TVerticalScrollBox::TVerticalScrollBox(QWidget* Parent, int WheelDivisor)
+    : QScrollArea(Parent), FWheelDivisor(WheelDivisor)
 {
     SetStructural(this);
     // The controls inside are the tab stops, not the box.
@@ -379,6 +391,18 @@ bool TVerticalScrollBox::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == widget() && Event->type() == QEvent::LayoutRequest)
         updateGeometry();
     return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TVerticalScrollBox::wheelEvent(QWheelEvent* Event)
+{
+    if (FWheelDivisor <= 0) {
+        QScrollArea::wheelEvent(Event);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const int position = bar->value() - Event->angleDelta().y() / FWheelDivisor;
+    bar->setValue(std::clamp(position, 0, bar->maximum()));
+    Event->accept();
 }
 
 void FillCodes(QComboBox* Combo, std::initializer_list<TCodeItem> Items)

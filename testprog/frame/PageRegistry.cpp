@@ -25,6 +25,7 @@
 // 03 ФН чеки (ФФД 1.05-1.2)
 // TfmFNOperation
 // TfmFNCheckAttributes
+#include "testprog/fn/fmuFNCheckAttributes.h"
 // TfmFNTag
 #include "testprog/fn/fmuFNTag.h"
 // TfmFNOperation2
@@ -175,6 +176,7 @@ std::vector<TPageGroup> PageRegistry()
         {N_("ФН чеки (ФФД 1.05-1.2)"), true, {
             // TfmFNOperation "Операции ФН"
             // TfmFNCheckAttributes "Атрибуты чека"
+            PageClass<TfmFNCheckAttributes>,
             // TfmFNTag "Теги ОФД"
             PageClass<TfmFNTag>,
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
