@@ -72,9 +72,8 @@ void FitDropDown(QComboBox* combo)
 // A narrow list's size work waits until it is first shown: setting the
 // size policy builds the drop-down, which would make every page slow to
 // create.
-void PolishNarrow(QComboBox* combo, int length)
+void PolishNarrow(QComboBox* combo)
 {
-    combo->setMinimumContentsLength(length);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FitDropDown(combo);
     QAbstractItemModel* model = combo->model();
@@ -96,9 +95,8 @@ public:
                 return true;
         } else if (event->type() == QEvent::Polish) {
             if (auto* combo = qobject_cast<QComboBox*>(watched)) {
-                const int length = combo->property(NarrowLengthProperty).toInt();
-                if (length > 0)
-                    PolishNarrow(combo, length);
+                if (combo->property(NarrowLengthProperty).toInt() > 0)
+                    PolishNarrow(combo);
                 else
                     FitDropDown(combo);
                 combo->removeEventFilter(this);
@@ -201,8 +199,12 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Opti
     combo->addItems(Options.Items);
     if (Options.DropDownWidth > 0)
         combo->setProperty(DropDownWidthProperty, Options.DropDownWidth);
-    if (Options.NarrowLength > 0)
+    if (Options.NarrowLength > 0) {
         combo->setProperty(NarrowLengthProperty, Options.NarrowLength);
+        // Cheap before the policy is set, and it keeps a minimum size asked
+        // for before the first show (a hidden page's) off the items' widths.
+        combo->setMinimumContentsLength(Options.NarrowLength);
+    }
     if (Options.NarrowLength > 0 || Options.DropDownWidth > 0)
         combo->installEventFilter(KitFilter());
     if (Options.NeverStored)

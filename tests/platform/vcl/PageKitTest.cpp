@@ -254,6 +254,19 @@ TEST_F(PageKitTest, DropDownOfAFixedWidth)
     EXPECT_EQ(wide->view()->minimumWidth(), 300);
 }
 
+TEST_F(PageKitTest, NarrowListIsNarrowWhenAskedBeforeItsFirstShow)
+{
+    QComboBox* combo = vcl::NewCombo(page.get(), "cbLong", {.NarrowLength = 7});
+    vcl::FillCodes(combo, {{QString(200, QLatin1Char('W')), 1}});
+    combo->setCurrentIndex(0);
+    // A hidden page's size is asked before it is shown.
+    const int before = combo->minimumSizeHint().width();
+    page->show();
+    EXPECT_LT(before, combo->fontMetrics().horizontalAdvance(QString(200, QLatin1Char('W'))));
+    EXPECT_EQ(combo->minimumSizeHint().width(), before);
+    EXPECT_LT(combo->sizeHint().width(), 2 * before);
+}
+
 TEST_F(PageKitTest, WheelMovesTheScrollBoxByItsDividedDelta)
 {
     auto* box = new vcl::TVerticalScrollBox(page.get(), 10);
