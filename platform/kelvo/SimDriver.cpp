@@ -1,6 +1,7 @@
 #include "platform/kelvo/SimDriver.h"
 
 #include "platform/kelvo/ResultCodes.h"
+#include "platform/kelvo/SimFN.h"
 #include "platform/rtl/Config.h"
 
 #include <stdexcept>
@@ -69,6 +70,7 @@ void SimDriver::Install()
     // Follows the receipts: after them.
     InstallIBMStatus(*this);
     const std::shared_ptr<FNModel> fn = InstallFN(*this);
+    FFN = fn;
     InstallStatusRecord(*this);
     InstallErrorTexts(*this);
     InstallExchange(*this);
@@ -86,6 +88,11 @@ void SimDriver::Install()
     InstallUserFont(*this);
     InstallFirmware(*this);
     InstallFNClose(*this);
+}
+
+const FNModel& SimDriver::FN() const
+{
+    return *FFN;
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -22,6 +22,8 @@
 
 namespace kelvo {
 
+struct FNModel;
+
 class SimDriver : public DriverObject {
 public:
     // A method's work: reads input properties, sets outputs, answers a code.
@@ -49,6 +51,10 @@ public:
     // code's own.
     void SetResultText(std::string text) { FResultText = std::move(text); }
 
+    // The fiscal storage's model: its documents with their tags, the receipt
+    // being made.
+    const FNModel& FN() const;
+
     bool IsConnected() const { return Props().Bool(prop::Connected); }
     void SetConnected(bool connected) { Props().Set(prop::Connected, connected); }
 
@@ -70,6 +76,7 @@ private:
     // By the method's position among the methods (MethodIndex).
     std::vector<Entry> FHandlers;
     SimScript FScript;
+    std::shared_ptr<FNModel> FFN;
     std::optional<std::string> FResultText;
 };
 
@@ -138,6 +145,12 @@ void InstallWares(SimDriver& sim);
 void InstallUserFont(SimDriver& sim);
 // Firmware update, SD card uploads, boot-loader version.
 void InstallFirmware(SimDriver& sim);
+// The tags of the FN's open document and its positions, the structures
+// (STLV) put together for them (after the registration).
+void InstallFNTags(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
+// The correction receipts: opened like a receipt, or begun and built in one
+// step with their sums (after the session, whose opening they follow).
+void InstallFNCorrection(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
 

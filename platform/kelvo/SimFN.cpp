@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kelvo {
 
@@ -211,7 +212,10 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
         const int type = entry.second;
         sim.Extend(entry.first, [begin, type](SimDriver& s) { return begin(s, type); });
     }
-    sim.Extend(method::OpenCheck, [begin](SimDriver& s) { return begin(s, s.Props().Int(prop::CheckType)); });
+    sim.Extend(method::OpenCheck, [begin, model](SimDriver& s) {
+        model->Draft = {};
+        return begin(s, s.Props().Int(prop::CheckType));
+    });
 
     const com::DispId payments[] = {prop::Summ1,  prop::Summ2,  prop::Summ3,  prop::Summ4,  prop::Summ5,
                                     prop::Summ6,  prop::Summ7,  prop::Summ8,  prop::Summ9,  prop::Summ10,
@@ -223,7 +227,8 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
         for (size_t i = 0; i < paymentCount; ++i)
             paid += p.Value(payments[i]).AsCurrency();
         RestoreSession(p, *model);
-        FNDocument& receipt = model->Append(fn::Receipt, p.Int(prop::SessionNumber));
+        const int type = model->Draft.Correction ? fn::CorrectionReceipt : fn::Receipt;
+        FNDocument& receipt = StoreReceipt(*model, type, p.Int(prop::SessionNumber));
         receipt.OperationType = model->ReceiptOperation.value_or(1);
         receipt.Summ = paid - p.Value(prop::Change).AsCurrency();
         model->ReceiptOperation.reset();
@@ -235,6 +240,8 @@ void InstallReceipts(SimDriver& sim, const std::shared_ptr<FNModel>& model)
     for (com::DispId cancel : {method::CancelCheck, method::SysAdminCancelCheck})
         sim.Extend(cancel, [model](SimDriver&) {
             model->ReceiptOperation.reset();
+            model->Draft = {};
+            model->CorrectionOpen = false;
             return code::Ok;
         });
 }
@@ -251,6 +258,37 @@ FNDocument& FNModel::Append(int type, int session)
     d.FiscalSign = SignOf(d.Number, d.DateTime.Value);
     Documents.push_back(d);
     return Documents.back();
+}
+
+FNDocument& StoreReceipt(FNModel& model, int type, int session)
+{
+    int earlier = 0;
+    for (const FNDocument& d : model.Documents)
+        if (d.Session == session && IsReceipt(d.Type))
+            ++earlier;
+    FNDocument& receipt = model.Append(type, session);
+    receipt.ReceiptNumber = earlier + 1;
+    receipt.Positions = std::move(model.Draft.Positions);
+    receipt.Tags = std::move(model.Draft.Tags);
+    model.Draft = {};
+    return receipt;
+}
+
+const FNTag* fn::FindTag(const std::vector<FNTag>& tags, int number)
+{
+    for (const FNTag& tag : tags)
+        if (tag.Number == number)
+            return &tag;
+    return nullptr;
+}
+
+std::vector<const FNTag*> fn::FindTags(const std::vector<FNTag>& tags, int number)
+{
+    std::vector<const FNTag*> found;
+    for (const FNTag& tag : tags)
+        if (tag.Number == number)
+            found.push_back(&tag);
+    return found;
 }
 
 const FNDocument* FNModel::Find(uint32_t number) const

@@ -52,6 +52,59 @@ struct FNRegistrationData {
     uint32_t ReasonCodeEx = 0;
 };
 
+// One tag as it was sent: its number, its type (0 byte, 1 uint16, 2 uint32,
+// 3 VLN, 5 bit field, 6 UnixTime, 7 string, 8 STLV, 9 byte array, 11 FVLN)
+// and the value of that type; a structure (STLV) holds its tags in order.
+struct FNTag {
+    int Number = 0;
+    int Type = 0;
+    int64_t Int = 0;
+    std::string Str;
+    std::string Bin;
+    double Fvln = 0;
+    TDateTime DateTime;
+    std::vector<FNTag> Items;
+};
+
+namespace fn {
+inline constexpr int TagString = 7;
+// Every system of the default registration: bits 0 to 5.
+inline constexpr int RegisteredTaxSystems = 0x3F;
+// A receipt is made under one of the registered tax systems.
+inline bool IsOneRegisteredTaxSystem(int taxType)
+{
+    return taxType > 0 && (taxType & (taxType - 1)) == 0 && (taxType & ~RegisteredTaxSystems) == 0;
+}
+inline constexpr int TagSTLV = 8;
+// The first tag of that number, nullptr when there is none.
+const FNTag* FindTag(const std::vector<FNTag>& tags, int number);
+// Every tag of that number, in the order sent.
+std::vector<const FNTag*> FindTags(const std::vector<FNTag>& tags, int number);
+} // namespace fn
+
+// A position of an FN receipt (FNOperation) with the tags bound to it.
+struct FNPosition {
+    int CheckType = 0;
+    Currency Price;
+    double Quantity = 0;
+    int Tax = 0;
+    int Department = 0;
+    int PaymentTypeSign = 0;
+    int PaymentItemSign = 0;
+    int MeasureUnit = 0;
+    std::string Name;
+    std::vector<FNTag> Tags;
+};
+
+// What the open receipt or correction has received so far: its positions
+// and the tags of the whole document.
+struct FNReceiptDraft {
+    // Opened with FNOpenCheckCorrection: stored as a correction receipt.
+    bool Correction = false;
+    std::vector<FNPosition> Positions;
+    std::vector<FNTag> Tags;
+};
+
 struct FNDocument {
     uint32_t Number = 0;
     int Type = 0;
@@ -61,6 +114,11 @@ struct FNDocument {
     int OperationType = 0;
     Currency Summ;
     bool Ticket = false;
+    // Receipts and corrections: the number in the session, the positions
+    // and the document's own tags.
+    int ReceiptNumber = 0;
+    std::vector<FNPosition> Positions;
+    std::vector<FNTag> Tags;
     // Registration and re-registration reports.
     FNRegistrationData Registration;
     // The calculation-state report: unconfirmed documents, the first one's date.
@@ -84,6 +142,13 @@ struct FNModel {
     // The FFD operation type of the receipt being made (1 sale, 2 its
     // return, 3 purchase, 4 its return); none while no receipt is open.
     std::optional<int> ReceiptOperation;
+    // The receipt (or correction) being made; cleared when it is stored or
+    // cancelled.
+    FNReceiptDraft Draft;
+    // An FFD 1.05 correction begun (FNBeginCorrectionReceipt) and not yet built.
+    bool CorrectionOpen = false;
+    // The structure (STLV) the driver is putting together: begun, not yet sent.
+    std::optional<FNTag> Structure;
 
     // Numbered next, dated now, with a fiscal sign of its own; returns it.
     FNDocument& Append(int type, int session);
@@ -92,11 +157,16 @@ struct FNModel {
     const FNDocument* Registration(int n) const;
     const FNDocument* LastRegistration() const;
     int RegistrationCount() const;
+    const FNDocument* Last() const { return Documents.empty() ? nullptr : &Documents.back(); }
     uint32_t LastNumber() const { return Documents.empty() ? 0 : Documents.back().Number; }
     // Registered and its fiscal mode not closed.
     bool Fiscal() const { return (LifeState & fn::FiscalOpen) && !(LifeState & fn::FiscalClosed); }
     bool FiscalModeClosed() const { return LifeState & fn::FiscalClosed; }
 };
+
+// A receipt or correction closed: stored with the draft's positions and
+// tags, numbered in the session; the draft starts again.
+FNDocument& StoreReceipt(FNModel& model, int type, int session);
 
 // The storage's serial number, the same in every answer.
 inline constexpr const char* FNSerial = "7380440800012345";

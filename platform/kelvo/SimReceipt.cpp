@@ -34,6 +34,8 @@ constexpr int64_t MaxAmountCount = int64_t{0xFF'FFFF'FFFF} * (Currency::Scale / 
 constexpr int CashPaymentRange = 0x41;
 constexpr int ReceiptTotalOverflow = 0x48;
 constexpr int RegisterOverflow = 0x35;
+// The extended close rounds down to the rouble at most.
+constexpr int MaxRounding = 99;
 
 struct ReceiptState {
     int Type = receipt::Sale;
@@ -198,6 +200,15 @@ int Close(SimDriver& s, ReceiptState& r, CloseKind kind)
             return code::NegativeTotal;
         if (!InRange(total))
             return ReceiptTotalOverflow;
+    }
+
+    if (kind == CloseKind::Extended) {
+        // The extended close takes a rounding of the total, in kopecks.
+        const int rounding = p.Int(prop::RoundingSumm);
+        const Currency off = Currency::FromCount(int64_t{rounding} * (Currency::Scale / 100));
+        if (rounding < 0 || rounding > MaxRounding || off > total)
+            return code::IncorrectOperation;
+        total -= off;
     }
 
     std::vector<com::DispId> payments{prop::Summ1, prop::Summ2, prop::Summ3, prop::Summ4};

@@ -1,5 +1,5 @@
 // The simulated fiscal storage's registration: the registration document
-// (begun, its tags, built or cancelled), the registration and
+// (begun, built or cancelled; its tags are taken by SimFNTags), the registration and
 // re-registration reports it appends to the FN's document store (SimFN.cpp)
 // with the data the caller set, and the results, the report as text and its
 // tags answered from the stored reports.
@@ -134,11 +134,6 @@ void InstallRegistration(SimDriver& sim, const std::shared_ptr<FNModel>& model)
             return fn::WrongState;
         model->OpenRegistration = type;
         return code::Ok;
-    });
-    sim.Handle(method::FNSendTag, [model](SimDriver& s) {
-        // Tags belong to an open document: the registration or a receipt.
-        return model->OpenRegistration || s.Props().Int(prop::ECRMode) == mode::DocumentOpen ? code::Ok
-                                                                                              : fn::WrongState;
     });
     sim.Handle(method::FNBuildRegistrationReport, [model](SimDriver& s) { return Build(s, *model, false); });
     sim.Handle(method::FNBuildReregistrationReport, [model](SimDriver& s) { return Build(s, *model, true); });

@@ -373,6 +373,8 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallTextPrinting(sim, model);
     InstallConfiguredModel(sim);
     InstallService(sim, model);
+    InstallFNTags(sim, fn);
+    InstallFNCorrection(sim, fn);
 }
 
 } // namespace kelvo

@@ -177,12 +177,19 @@ void FollowReceipts(SimDriver& sim, const Model& model)
             AddItem(s, *model, wareRegister, fnType);
             return code::Ok;
         });
-    sim.Extend(method::FNOperation, [model](SimDriver& s) {
-        const int type = s.Props().Int(prop::CheckType);
-        if (type >= 1 && type < CorrectionType)
-            model->Receipt[static_cast<size_t>(type)] += ItemAmount(s.Props());
-        return code::Ok;
-    });
+    // An FN position is an item of the operations above: it is counted there.
+    // A correction built in one step adds its sum to its operation's total.
+    const std::pair<com::DispId, com::DispId> corrections[] = {
+        {method::FNBuildCorrectionReceipt2, prop::CalculationSign},
+        {method::FNBuildCorrectionReceipt, prop::CheckType},
+    };
+    for (const auto& correction : corrections)
+        sim.Extend(correction.first, [model, sign = correction.second](SimDriver& s) {
+            const int type = s.Props().Int(sign);
+            if (type >= 1 && type < CorrectionType)
+                model->NonClearable[static_cast<size_t>(type)] += s.Props().Value(prop::Summ1).AsCurrency();
+            return code::Ok;
+        });
     for (com::DispId op : {method::CloseCheck, method::CloseCheckWithKPK, method::CloseCheckEx, method::CloseCheckBel,
                            method::FNCloseCheckEx})
         sim.Extend(op, [model](SimDriver& s) {

@@ -32,6 +32,7 @@
 // TfmFNKTN
 // TfmFNKTN2
 // TfmFNAgent
+#include "testprog/fn/fmuFNAgent.h"
 // 04 Чеки (ФФД 1.0)
 // TfmReceipt
 #include "testprog/receipts/fmuReceipt.h"
@@ -183,6 +184,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNKTN "КТ"
             // TfmFNKTN2 "КТ 2"
             // TfmFNAgent "Агент"
+            PageClass<TfmFNAgent>,
         }},
         {N_("Чеки (ФФД 1.0)"), true, {
             // TfmReceipt "Регистрация (устаревш.)"

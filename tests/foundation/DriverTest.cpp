@@ -152,6 +152,14 @@ int Expected(std::string_view method)
                                     "PrintWareReport", "PrintZReportFromBuffer", "PrintZReportInBuffer",
                                     "RepeatDocument", "ReturnBuy"})
         if (method == report) return 74;
+    // The receipt open is no correction and its items no FN positions; no
+    // structure is begun before the first tag is added to it, and the one
+    // begun later goes with the receipt's tags.
+    for (std::string_view correction : {"FNBeginCorrectionReceipt", "FNBuildCorrectionReceipt",
+                                        "FNBuildCorrectionReceipt2", "FNOpenCheckCorrection"})
+        if (method == correction) return 74;
+    if (method == "FNSendTagOperation") return 2;
+    if (method == "FNAddTag" || method == "FNSendSTLVTagOperation") return 87;
     if (method == "Storno") return 95;   // more than the receipt holds
     if (method == "FNCloseCheckEx") return 94;   // non-cash payments beyond the total
     if (method == "StornoCharge") return 140;
