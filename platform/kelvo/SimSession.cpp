@@ -375,6 +375,7 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallService(sim, model);
     InstallFNTags(sim, fn);
     InstallFNCorrection(sim, fn);
+    InstallTags(sim, fn);
 }
 
 } // namespace kelvo
