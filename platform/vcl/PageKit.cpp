@@ -337,6 +337,13 @@ int TFieldColumns::NextRow() const
     return FRows.empty() ? 0 : *std::max_element(FRows.begin(), FRows.end());
 }
 
+void TFieldColumns::AddPair(int Column, QWidget* Control, QWidget* Field)
+{
+    int& row = FRows.at(static_cast<size_t>(Column));
+    FGrid->addWidget(Control, row, 2 * Column);
+    FGrid->addWidget(Field, row++, 2 * Column + 1);
+}
+
 QLabel* TFieldColumns::AddBelow(const QString& Caption, QWidget* Field, const char* LabelName)
 {
     QLabel* label = BuddyLabel(Caption, Field, LabelName);

@@ -155,6 +155,8 @@ public:
     QLabel* Add(int Column, const QString& Caption, QWidget* Field, const char* LabelName = nullptr);
     // A control that takes the label's and the field's place (a check box).
     void AddWide(int Column, QWidget* Control);
+    // A control in the label's place (a check box that switches the field) and the field.
+    void AddPair(int Column, QWidget* Control, QWidget* Field);
     // A row below every column, its field spanning to the last column.
     QLabel* AddBelow(const QString& Caption, QWidget* Field, const char* LabelName = nullptr);
     // The grid's rows stretch below the last row.

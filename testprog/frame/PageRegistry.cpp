@@ -24,11 +24,13 @@
 #include "testprog/fn/fmuRNM.h"
 // 03 ФН чеки (ФФД 1.05-1.2)
 // TfmFNOperation
+#include "testprog/fn/fmuFNOperation.h"
 // TfmFNCheckAttributes
 #include "testprog/fn/fmuFNCheckAttributes.h"
 // TfmFNTag
 #include "testprog/fn/fmuFNTag.h"
 // TfmFNOperation2
+#include "testprog/fn/fmuFNOperation2.h"
 // TfmFNKTN
 // TfmFNKTN2
 // TfmFNAgent
@@ -176,11 +178,13 @@ std::vector<TPageGroup> PageRegistry()
         }},
         {N_("ФН чеки (ФФД 1.05-1.2)"), true, {
             // TfmFNOperation "Операции ФН"
+            PageClass<TfmFNOperation>,
             // TfmFNCheckAttributes "Атрибуты чека"
             PageClass<TfmFNCheckAttributes>,
             // TfmFNTag "Теги ОФД"
             PageClass<TfmFNTag>,
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
+            PageClass<TfmFNOperation2>,
             // TfmFNKTN "КТ"
             // TfmFNKTN2 "КТ 2"
             // TfmFNAgent "Агент"

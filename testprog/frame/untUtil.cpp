@@ -6,6 +6,8 @@
 #include "platform/rtl/Exception.h"
 #include "testprog/frame/LangUtils.h"
 
+#include <QLocale>
+
 namespace {
 
 constexpr Currency kMaxSumm = Currency::FromCount(109951162770000);
@@ -38,6 +40,11 @@ Currency GetSumm(const QString& Text, const QString& FieldName)
     if (!value)
         RaiseField(QStringLiteral("\r\n"), FieldName);
     return *value;
+}
+
+QString CurrencyText(Currency Value)
+{
+    return QString::fromStdString(CurrencyToStr(Value)).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 void CheckIntStr(const QString& Text, const QString& FieldName)

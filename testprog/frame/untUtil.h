@@ -18,6 +18,9 @@
 // empty text, a text that is not a number, or a value outside
 // -922337203685477.58 to 10995116277.
 Currency GetSumm(const QString& Text, const QString& FieldName);
+// The amount with as many decimals as it needs (up to four), in the user's
+// notation: the locale's decimal point, no group separator.
+QString CurrencyText(Currency Value);
 // Raises Exception with the field message (a blank before the quoted field
 // name) when Text is longer than 1024 characters.
 void CheckIntStr(const QString& Text, const QString& FieldName);

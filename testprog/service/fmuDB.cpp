@@ -5,12 +5,12 @@
 #include "platform/rtl/RtlQt.h"
 #include "platform/vcl/PageKit.h"
 #include "testprog/frame/LangUtils.h"
+#include "testprog/frame/untUtil.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -55,12 +55,6 @@ namespace {
 QLineEdit* ResultEdit(QWidget* Page, const char* Name)
 {
     return vcl::NewEdit(Page, Name, {.ReadOnly = true, .NeverStored = true});
-}
-
-// The amount with as many decimals as it needs, in the user's notation.
-QString CurrencyText(Currency Value)
-{
-    return QString::fromStdString(CurrencyToStr(Value)).replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 } // namespace
