@@ -3,25 +3,26 @@
 // send into it, and what the register answered shows after each action.
 
 #include "testprog/fn/fmuFNCheckAttributes.h"
+#include "testprog/fn/fmuFNOperation.h"
 #include "testprog/fn/fmuFNTag.h"
 
 #include "foundation/untDriver.h"
-#include "platform/com/ClassRegistry.h"
-#include "platform/kelvo/DriverClass.h"
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimDriver.h"
 #include "platform/kelvo/SimFN.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/PageKit.h"
 #include "testprog/frame/LangUtils.h"
+#include "testprog/receipts/fmuExPayments.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestApplication.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -36,72 +37,73 @@ protected:
     void SetUp() override
     {
         TestApplication();
+        QLocale::setDefault(QLocale::c());
         FDialogs.emplace();
         FEnv.emplace("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit().constData());
         ClearLanguageCache();
         FreeDriver();
-        kelvo::RegisterDriverClasses();
-        FPrevious = com::RegisterClassFactory(kelvo::DriverClassId(), [this]() -> std::shared_ptr<com::IDispatchObject> {
-            FSim = std::make_shared<kelvo::SimDriver>(kelvo::SimScript());
-            return FSim;
-        });
+        FExPayments.reset(vcl::CreateForm<TfmExPayments>());
+        fmExPayments = FExPayments.get();
+        // The list owns its pages.
+        for (TPage* page : {static_cast<TPage*>(vcl::CreateForm<TfmFNOperation>()),
+                            static_cast<TPage*>(vcl::CreateForm<TfmFNCheckAttributes>()),
+                            static_cast<TPage*>(vcl::CreateForm<TfmFNTag>())})
+            page->SetOwner(&FPages);
         PageNotifier()->OnChange = [this](TPageNotifier*, TChangeType change) {
             if (change == ctStop)
                 FStatus << Driver().ResultCode();
         };
-        FTags.reset(vcl::CreateForm<TfmFNTag>(nullptr));
-        FAttributes.reset(vcl::CreateForm<TfmFNCheckAttributes>(nullptr));
     }
     void TearDown() override
     {
-        FTags.reset();
-        FAttributes.reset();
         PageNotifier()->OnChange = nullptr;
+        FExPayments.reset();
         FreeDriver();
-        com::RegisterClassFactory(kelvo::DriverClassId(), std::move(FPrevious));
         ClearLanguageCache();
         FDialogs.reset();
+        QLocale::setDefault(QLocale::system());
     }
+    // The receipt opened and one position added on "Операции ФН".
     void OpenReceiptWithPosition()
     {
-        TDriver& d = Driver();
-        d.setCheckType(0);
-        ASSERT_EQ(d.OpenCheck(), 0);
-        d.setCheckType(1);
-        d.setPrice(Currency::FromCount(100 * Currency::Scale));
-        d.setQuantity(1);
-        d.setTax1(1);
-        d.setPaymentTypeSign(4);
-        d.setPaymentItemSign(1);
-        d.setStringForPrinting("Товар");
-        ASSERT_EQ(d.FNOperation(), 0);
+        EXPECT_EQ(Click(Operations(), "btnOpenCheck"), 0);
+        EXPECT_EQ(Click(Operations(), "btnFNOperation"), 0);
+    }
+    int CloseReceipt()
+    {
+        Type(Operations(), "edtSumm1", "1000000");
+        return Click(Operations(), "btnFNCloseCheckEx");
     }
     // Clicks a button of the page; the result the status panel shows.
     int Click(QWidget* page, const char* button)
     {
         FStatus.clear();
-        page->findChild<QPushButton*>(button)->click();
+        page->findChild<QAbstractButton*>(button)->click();
         EXPECT_TRUE(FReporter.Messages.isEmpty()) << FReporter.Messages.join('\n').toStdString();
         return FStatus.isEmpty() ? -999 : FStatus.last();
     }
     void Type(QWidget* page, const char* edit, const QString& text) { page->findChild<QLineEdit*>(edit)->setText(text); }
-    const kelvo::FNModel& FN() const { return FSim->FN(); }
+    const kelvo::FNModel& FN() const
+    {
+        return std::dynamic_pointer_cast<kelvo::SimDriver>(Driver().ControlInterface())->FN();
+    }
+    TfmFNOperation* Operations() const { return FPages.PageByClass<TfmFNOperation>(); }
+    TfmFNTag* Tags() const { return FPages.PageByClass<TfmFNTag>(); }
+    TfmFNCheckAttributes* Attributes() const { return FPages.PageByClass<TfmFNCheckAttributes>(); }
 
     QTemporaryDir FConfig;
     std::optional<ScopedEnv> FEnv;
     RecordingReporter FReporter;
     std::optional<ScriptedDialogs> FDialogs;
-    com::ClassFactory FPrevious;
-    std::shared_ptr<kelvo::SimDriver> FSim;
+    std::unique_ptr<TfmExPayments> FExPayments;
+    TPages FPages;
     QList<int> FStatus;
-    std::unique_ptr<TfmFNTag> FTags;
-    std::unique_ptr<TfmFNCheckAttributes> FAttributes;
 };
 
 TEST_F(FNTagsSimTest, TagsOfEveryTypeGoIntoTheOpenReceipt)
 {
     OpenReceiptWithPosition();
-    TfmFNTag& page = *FTags;
+    TfmFNTag& page = *Tags();
     Type(&page, "edtValueInt", "200");
     Type(&page, "edtValueStr", "строка");
     Type(&page, "edtValueLength", "2");
@@ -132,7 +134,7 @@ TEST_F(FNTagsSimTest, TagsOfEveryTypeGoIntoTheOpenReceipt)
 
 TEST_F(FNTagsSimTest, DescriptionFillsTheTagsPage)
 {
-    TfmFNTag& page = *FTags;
+    TfmFNTag& page = *Tags();
     Type(&page, "edtTagNumber", "1008");
     EXPECT_EQ(Click(&page, "btnGetTagDescription"), 0);
     EXPECT_EQ(vcl::SelectedCode(page.cbTagType), 7);
@@ -148,7 +150,7 @@ TEST_F(FNTagsSimTest, DescriptionFillsTheTagsPage)
 TEST_F(FNTagsSimTest, AttributesGoIntoTheOpenReceipt)
 {
     OpenReceiptWithPosition();
-    TfmFNCheckAttributes& page = *FAttributes;
+    TfmFNCheckAttributes& page = *Attributes();
     EXPECT_EQ(Click(&page, "btnSendCustomerEmail"), 0);
     Type(&page, "edtCustomerName", "Иванов");
     Type(&page, "edtCustomerINN", "123456789012");
@@ -172,15 +174,27 @@ TEST_F(FNTagsSimTest, AttributesGoIntoTheOpenReceipt)
     ASSERT_EQ(bound.size(), 4u);
     EXPECT_EQ(bound[0].Number, 1262);
     EXPECT_EQ(bound[3].Str, "значение");
+
+    // The closed receipt is stored with them.
+    ASSERT_EQ(CloseReceipt(), 0);
+    const kelvo::FNDocument* d = FN().Last();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Type, kelvo::fn::Receipt);
+    ASSERT_NE(kelvo::fn::FindTag(d->Tags, 1008), nullptr);
+    EXPECT_EQ(kelvo::fn::FindTag(d->Tags, 1008)->Str, "+71234567890");
+    ASSERT_NE(kelvo::fn::FindTag(d->Tags, 1256), nullptr);
+    EXPECT_EQ(kelvo::fn::FindTag(kelvo::fn::FindTag(d->Tags, 1256)->Items, 1228)->Str, "123456789012");
+    ASSERT_EQ(d->Positions.size(), 1u);
+    EXPECT_NE(kelvo::fn::FindTag(d->Positions[0].Tags, 1265), nullptr);
 }
 
 TEST_F(FNTagsSimTest, WithNoReceiptOpenTheRegistersErrorShows)
 {
-    EXPECT_EQ(Click(FTags.get(), "btnSendTag"), kelvo::fn::WrongState);
-    EXPECT_EQ(Click(FAttributes.get(), "btnSendCustomerEmail"), kelvo::fn::WrongState);
-    EXPECT_EQ(Click(FAttributes.get(), "btnSendCorrectionData"), kelvo::fn::WrongState);
+    EXPECT_EQ(Click(Tags(), "btnSendTag"), kelvo::fn::WrongState);
+    EXPECT_EQ(Click(Attributes(), "btnSendCustomerEmail"), kelvo::fn::WrongState);
+    EXPECT_EQ(Click(Attributes(), "btnSendCorrectionData"), kelvo::fn::WrongState);
     // The structure is put together in the driver; the send is refused.
-    EXPECT_EQ(Click(FAttributes.get(), "btnSendCustomerInfo"), kelvo::fn::WrongState);
+    EXPECT_EQ(Click(Attributes(), "btnSendCustomerInfo"), kelvo::fn::WrongState);
     EXPECT_EQ(Driver().ResultCodeDescription(), "Неверное состояние фискального накопителя");
 }
 
