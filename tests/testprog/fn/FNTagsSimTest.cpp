@@ -69,10 +69,13 @@ protected:
         EXPECT_EQ(Click(Operations(), "btnOpenCheck"), 0);
         EXPECT_EQ(Click(Operations(), "btnFNOperation"), 0);
     }
-    int CloseReceipt()
+    // Closed in cash through the driver.
+    static int CloseReceipt()
     {
-        Type(Operations(), "edtSumm1", "1000000");
-        return Click(Operations(), "btnFNCloseCheckEx");
+        TDriver& d = Driver();
+        d.setSumm1(Currency::FromCount(1000000 * Currency::Scale));
+        d.setTaxType(1);
+        return d.FNCloseCheckEx();
     }
     // Clicks a button of the page; the result the status panel shows.
     int Click(QWidget* page, const char* button)
