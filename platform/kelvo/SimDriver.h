@@ -160,6 +160,9 @@ void InstallFNTags(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // The correction receipts: opened like a receipt, or begun and built in one
 // step with their sums (after the session, whose opening they follow).
 void InstallFNCorrection(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
+// The tag descriptions, the e-mails and the user attribute of the open
+// receipt (after the FN's tags).
+void InstallTags(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
 // The network tables' addresses and the DHCP wait (after the tables).

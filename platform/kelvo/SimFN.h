@@ -168,6 +168,11 @@ struct FNModel {
 // tags, numbered in the session; the draft starts again.
 FNDocument& StoreReceipt(FNModel& model, int type, int session);
 
+// A tag of the whole document: kept with the open receipt or correction,
+// taken (and not kept) by an open registration; fn::WrongState when no
+// document is open.
+int KeepDocumentTag(const SimDriver& s, FNModel& model, FNTag tag);
+
 // The storage's serial number, the same in every answer.
 inline constexpr const char* FNSerial = "7380440800012345";
 

@@ -85,16 +85,10 @@ FNPosition* LastPosition(const SimDriver& s, FNModel& model)
 
 int SendTag(SimDriver& s, FNModel& model)
 {
-    const Scope scope = OpenDocument(s, model);
-    if (scope == Scope::None)
-        return fn::WrongState;
-    if (scope == Scope::Registration)
-        return code::Ok;
     FNTag tag;
-    if (!ReadTag(s.Props(), tag))
+    if (OpenDocument(s, model) == Scope::Receipt && !ReadTag(s.Props(), tag))
         return code::InvalidParameter;
-    model.Draft.Tags.push_back(std::move(tag));
-    return code::Ok;
+    return KeepDocumentTag(s, model, std::move(tag));
 }
 
 int SendTagOperation(SimDriver& s, FNModel& model)
@@ -135,6 +129,16 @@ int SendStructure(SimDriver& s, FNModel& model, bool boundToOperation)
 }
 
 } // namespace
+
+int KeepDocumentTag(const SimDriver& s, FNModel& model, FNTag tag)
+{
+    const Scope scope = OpenDocument(s, model);
+    if (scope == Scope::None)
+        return fn::WrongState;
+    if (scope == Scope::Receipt)
+        model.Draft.Tags.push_back(std::move(tag));
+    return code::Ok;
+}
 
 void InstallFNTags(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
 {

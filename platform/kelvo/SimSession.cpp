@@ -376,6 +376,7 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallFNDocuments(sim, fn);
     InstallFNTags(sim, fn);
     InstallFNCorrection(sim, fn);
+    InstallTags(sim, fn);
 }
 
 } // namespace kelvo

@@ -26,6 +26,7 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QVariant>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -35,6 +36,7 @@ namespace {
 
 constexpr const char* AllowedCharsProperty = "kelvoAllowedChars";
 constexpr const char* NarrowLengthProperty = "kelvoNarrowLength";
+constexpr const char* DropDownWidthProperty = "kelvoDropDownWidth";
 // The drop-down is this much wider than its widest item.
 constexpr int DropDownMargin = 10;
 
@@ -55,6 +57,11 @@ bool KeyAllowed(const QKeyEvent* key, const QString& allowed)
 // The drop-down list is as wide as its widest item and a margin.
 void FitDropDown(QComboBox* combo)
 {
+    const int fixed = combo->property(DropDownWidthProperty).toInt();
+    if (fixed > 0) {
+        combo->view()->setMinimumWidth(fixed);
+        return;
+    }
     int widest = 0;
     const QFontMetrics metrics = combo->fontMetrics();
     for (int i = 0; i < combo->count(); ++i)
@@ -65,9 +72,8 @@ void FitDropDown(QComboBox* combo)
 // A narrow list's size work waits until it is first shown: setting the
 // size policy builds the drop-down, which would make every page slow to
 // create.
-void PolishNarrow(QComboBox* combo, int length)
+void PolishNarrow(QComboBox* combo)
 {
-    combo->setMinimumContentsLength(length);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     FitDropDown(combo);
     QAbstractItemModel* model = combo->model();
@@ -89,9 +95,10 @@ public:
                 return true;
         } else if (event->type() == QEvent::Polish) {
             if (auto* combo = qobject_cast<QComboBox*>(watched)) {
-                const int length = combo->property(NarrowLengthProperty).toInt();
-                if (length > 0)
-                    PolishNarrow(combo, length);
+                if (combo->property(NarrowLengthProperty).toInt() > 0)
+                    PolishNarrow(combo);
+                else
+                    FitDropDown(combo);
                 combo->removeEventFilter(this);
             }
         }
@@ -190,10 +197,16 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Opti
 {
     auto* combo = Named(new QComboBox(Parent), Name);
     combo->addItems(Options.Items);
+    if (Options.DropDownWidth > 0)
+        combo->setProperty(DropDownWidthProperty, Options.DropDownWidth);
     if (Options.NarrowLength > 0) {
         combo->setProperty(NarrowLengthProperty, Options.NarrowLength);
-        combo->installEventFilter(KitFilter());
+        // Cheap before the policy is set, and it keeps a minimum size asked
+        // for before the first show (a hidden page's) off the items' widths.
+        combo->setMinimumContentsLength(Options.NarrowLength);
     }
+    if (Options.NarrowLength > 0 || Options.DropDownWidth > 0)
+        combo->installEventFilter(KitFilter());
     if (Options.NeverStored)
         SetNeverStored(combo);
     return combo;
@@ -347,7 +360,8 @@ void TFieldColumns::Finish()
     FGrid->setRowStretch(NextRow(), 1);
 }
 
-TVerticalScrollBox::TVerticalScrollBox(QWidget* Parent) : QScrollArea(Parent)
+TVerticalScrollBox::TVerticalScrollBox(QWidget* Parent, int WheelDivisor)
+    : QScrollArea(Parent), FWheelDivisor(WheelDivisor)
 {
     SetStructural(this);
     // The controls inside are the tab stops, not the box.
@@ -386,6 +400,18 @@ bool TVerticalScrollBox::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == widget() && Event->type() == QEvent::LayoutRequest)
         updateGeometry();
     return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TVerticalScrollBox::wheelEvent(QWheelEvent* Event)
+{
+    if (FWheelDivisor <= 0) {
+        QScrollArea::wheelEvent(Event);
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const int position = bar->value() - Event->angleDelta().y() / FWheelDivisor;
+    bar->setValue(std::clamp(position, 0, bar->maximum()));
+    Event->accept();
 }
 
 void FillCodes(QComboBox* Combo, std::initializer_list<TCodeItem> Items)

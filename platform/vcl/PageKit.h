@@ -86,6 +86,9 @@ struct TComboOptions {
     // Above 0: the list is this many characters wide on the page whatever
     // its items, and its drop-down opens as wide as its widest item.
     int NarrowLength = 0;
+    // Above 0: the drop-down opens this many pixels wide (a narrow list's
+    // too), whatever its items.
+    int DropDownWidth = 0;
     bool NeverStored = false;
 };
 
@@ -173,19 +176,24 @@ private:
 // the page's layout. Tab scrolls the control it reaches into view. The
 // box and its content are structural: the controls' value names are as
 // if they stood on the box's parent.
+// With a wheel divisor above 0 the wheel moves the box by its delta
+// divided by the divisor (up for a positive delta), within the scroll
+// range, and goes no further.
 class TVerticalScrollBox : public QScrollArea {
     Q_OBJECT
 public:
-    explicit TVerticalScrollBox(QWidget* Parent);
+    explicit TVerticalScrollBox(QWidget* Parent, int WheelDivisor = 0);
     QWidget* Content() const { return widget(); }
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void wheelEvent(QWheelEvent* Event) override;
 
 private:
     int ContentWidth(int Width) const;
+    int FWheelDivisor;
 };
 
 // Items that carry the code the driver receives.

@@ -27,7 +27,9 @@
 // TfmFNOperation
 #include "testprog/fn/fmuFNOperation.h"
 // TfmFNCheckAttributes
+#include "testprog/fn/fmuFNCheckAttributes.h"
 // TfmFNTag
+#include "testprog/fn/fmuFNTag.h"
 // TfmFNOperation2
 #include "testprog/fn/fmuFNOperation2.h"
 // TfmFNKTN
@@ -180,7 +182,9 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNOperation "Операции ФН"
             PageClass<TfmFNOperation>,
             // TfmFNCheckAttributes "Атрибуты чека"
+            PageClass<TfmFNCheckAttributes>,
             // TfmFNTag "Теги ОФД"
+            PageClass<TfmFNTag>,
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
             PageClass<TfmFNOperation2>,
             // TfmFNKTN "КТ"

@@ -210,6 +210,8 @@ int Expected(std::string_view method)
     // created after it is not paid yet when the refund comes.
     if (method == "LindrexCancel") return 87;
     if (method == "LindrexRefund") return 94;
+    // The driver describes no tag of the walk's number.
+    if (method == "FNGetTagDescription") return 87;
     return 0;
 }
 

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <climits>
 #include <memory>
@@ -238,6 +239,63 @@ TEST_F(PageKitTest, NarrowListBuildsItsDropDownOnlyWhenShown)
     combo->addItem("Сторно возврата покупки");
     EXPECT_EQ(combo->view()->minimumWidth(), metrics.horizontalAdvance("Сторно возврата покупки") + 10);
     EXPECT_EQ(plain->sizeAdjustPolicy(), QComboBox::AdjustToContentsOnFirstShow);
+}
+
+TEST_F(PageKitTest, DropDownOfAFixedWidth)
+{
+    QComboBox* narrow = vcl::NewCombo(page.get(), "cbNarrow", {.NarrowLength = 7, .DropDownWidth = 1600});
+    QComboBox* wide = vcl::NewCombo(page.get(), "cbWide", {.Items = {"1"}, .DropDownWidth = 300});
+    vcl::FillCodes(narrow, {{"21. Паспорт", 21}, {"22. Паспорт", 22}});
+    page->show();
+    EXPECT_EQ(narrow->view()->minimumWidth(), 1600);
+    EXPECT_EQ(narrow->minimumContentsLength(), 7);
+    narrow->addItem(QString(300, QLatin1Char('W')));
+    EXPECT_EQ(narrow->view()->minimumWidth(), 1600);
+    EXPECT_EQ(wide->view()->minimumWidth(), 300);
+}
+
+TEST_F(PageKitTest, NarrowListIsNarrowWhenAskedBeforeItsFirstShow)
+{
+    QComboBox* combo = vcl::NewCombo(page.get(), "cbLong", {.NarrowLength = 7});
+    vcl::FillCodes(combo, {{QString(200, QLatin1Char('W')), 1}});
+    combo->setCurrentIndex(0);
+    // A hidden page's size is asked before it is shown.
+    const int before = combo->minimumSizeHint().width();
+    page->show();
+    EXPECT_LT(before, combo->fontMetrics().horizontalAdvance(QString(200, QLatin1Char('W'))));
+    EXPECT_EQ(combo->minimumSizeHint().width(), before);
+    EXPECT_LT(combo->sizeHint().width(), 2 * before);
+}
+
+TEST_F(PageKitTest, WheelMovesTheScrollBoxByItsDividedDelta)
+{
+    auto* box = new vcl::TVerticalScrollBox(page.get(), 10);
+    auto* rows = new QVBoxLayout(box->Content());
+    for (int i = 0; i < 60; ++i)
+        rows->addWidget(new QLabel(QStringLiteral("row"), box->Content()));
+    auto* layout = new QVBoxLayout(page.get());
+    layout->addWidget(box);
+    page->resize(200, 120);
+    page->show();
+    QApplication::processEvents();
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    const auto wheel = [box](int delta) {
+        QWheelEvent event(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box->viewport(), &event);
+        return event.isAccepted();
+    };
+    bar->setValue(50);
+    EXPECT_TRUE(wheel(-120));
+    EXPECT_EQ(bar->value(), 62);
+    EXPECT_TRUE(wheel(125)); // integer division
+    EXPECT_EQ(bar->value(), 50);
+    EXPECT_TRUE(wheel(1200));
+    EXPECT_EQ(bar->value(), 0);
+    bar->setValue(bar->maximum() - 3);
+    EXPECT_TRUE(wheel(-120));
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(PageKitTest, NeverStoredAndSecretControlsStayOutOfTheStore)
