@@ -90,5 +90,8 @@ void InstallService(SimDriver& sim, const SessionModel& model);
 void InstallReceiptDB(SimDriver& sim, const SessionModel& model, std::function<TDateTime()> clock);
 // Text printing into the print record, its buffer, the test run.
 void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
+// The FN's exchange with the operator: the queue, the tickets, the printed
+// confirmation.
+void InstallOFD(SimDriver& sim, const SessionModel& session, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo

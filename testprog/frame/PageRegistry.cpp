@@ -19,6 +19,7 @@
 #include "testprog/fn/fmuFNFiscalization.h"
 // TfmFNData
 // TfmFNOFD
+#include "testprog/fn/fmuFNOFD.h"
 // TfmFNArchive
 // TfmRNM
 #include "testprog/fn/fmuRNM.h"
@@ -167,6 +168,7 @@ std::vector<TPageGroup> PageRegistry()
             PageClass<TfmFNFiscalization>,
             // TfmFNData "Данные"
             // TfmFNOFD "ОФД"
+            PageClass<TfmFNOFD>,
             // TfmFNArchive "Архив ФН"
             // TfmRNM "РНМ"
             PageClass<TfmRNM>,

@@ -136,6 +136,8 @@ int Expected(std::string_view method)
     // document or tag asked for is not stored (8).
     if (method == "FNBeginCloseFiscalMode" || method == "FNCloseFiscalMode") return 2;
     if (method == "FNReadFiscalBarcode" || method == "FNRequestRegistrationTLV") return 8;
+    // The document asked for has no operator's ticket.
+    if (method == "FNGetOFDTicketByDocNumber" || method == "FNPrintOperatorConfirm") return 8;
     // Receipt steps the register cannot take in this order: no receipt is
     // open (115), one of another type is (74), nothing to take back (140, 141).
     for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",

@@ -2,6 +2,7 @@
 
 #include "testprog/fn/fmuFN.h"
 #include "testprog/fn/fmuFNFiscalization.h"
+#include "testprog/fn/fmuFNOFD.h"
 
 #include "foundation/untDriver.h"
 #include "testprog/frame/LangUtils.h"
@@ -210,6 +211,51 @@ TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
     Type("edtRegistrationNumber", "3");
     Click("btnRequestRegistrationTLV");
     EXPECT_EQ(Memo(), QStringList({""}));
+}
+
+using FNOFDSimTest = SimPageTest<TfmFNOFD>;
+
+TEST_F(FNOFDSimTest, TheQueueTicketsAndTheExtendedStatus)
+{
+    // The documents without the operator's ticket wait: 10 to 12.
+    Click("btnGetInfoExchangeStatus");
+    EXPECT_EQ(Value("Статус инф. обмена"), "2h");
+    EXPECT_EQ(Value("Есть сообщение для передачи в ОФД"), "[да]");
+    EXPECT_EQ(Value("Количество сообщений для ОФД"), "3");
+    EXPECT_EQ(Value("Номер документа для ОФД первого в очереди"), "10");
+    EXPECT_EQ(Value("Дата и время документа для ОФД первого в очереди"), "16.03.2026 12:45:00");
+    Click("btnGetUnconfirmedDocCount");
+    EXPECT_EQ(Value("Кол-во неподтвержденных документов"), "3");
+
+    Type("edtDocumentNumber", "3");
+    Click("btnGetOFDTicket");
+    EXPECT_EQ(Value("Дата и время"), "02.03.2026 09:18:00");
+    EXPECT_EQ(Value("Фискальный признак ОФД").split(' ').size(), 18);
+    EXPECT_EQ(Value("Номер ФД"), "3");
+    const QString sign = Value("Фискальный признак ОФД");
+    Click("btnGetOFDTicket");
+    EXPECT_EQ(Value("Фискальный признак ОФД"), sign);
+    // No ticket yet: the memo empties, the result stays on the panel.
+    Type("edtDocumentNumber", "11");
+    Click("btnGetOFDTicket");
+    EXPECT_EQ(Memo(), QStringList({""}));
+    EXPECT_EQ(Driver().ResultCode(), 8);
+    Type("edtDocumentNumber", "3");
+    Click("btnPrintOperatorConfirm");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+
+    Click("btnGetInfoExchangeStatusEx");
+    const QStringList memo = Memo();
+    EXPECT_TRUE(memo.contains(" Код ответа ОФД: 0, Нет ошибок"));
+    EXPECT_TRUE(memo.contains(" Соединение с ofd.example.ru:7777 установлено"));
+    EXPECT_TRUE(memo.contains(" ИНН ОФД    : 7704358518"));
+    EXPECT_TRUE(memo.contains(" Сервер ОФД : ofd.example.ru"));
+    EXPECT_TRUE(memo.contains(" Порт ОФД   : 7777"));
+    EXPECT_TRUE(memo.contains(" IP KKT     : Статический"));
+    EXPECT_TRUE(memo.contains(" IP ККТ     : 192.168.137.111"));
+    EXPECT_TRUE(memo.contains(" Socks5 клиент: Выключен"));
+    EXPECT_TRUE(memo.contains(" Порт Socks5: 1080"));
+    EXPECT_TRUE(memo.last().startsWith(" brennix    : Служба "));
 }
 
 } // namespace
