@@ -374,6 +374,8 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallConfiguredModel(sim);
     InstallService(sim, model);
     InstallOFD(sim, model, fn);
+    InstallNotifications(sim, fn);
+    InstallFNArchive(sim, fn);
 }
 
 } // namespace kelvo

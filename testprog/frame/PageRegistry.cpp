@@ -21,6 +21,7 @@
 // TfmFNOFD
 #include "testprog/fn/fmuFNOFD.h"
 // TfmFNArchive
+#include "testprog/fn/fmuFNArchive.h"
 // TfmRNM
 #include "testprog/fn/fmuRNM.h"
 // 03 ФН чеки (ФФД 1.05-1.2)
@@ -170,6 +171,7 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNOFD "ОФД"
             PageClass<TfmFNOFD>,
             // TfmFNArchive "Архив ФН"
+            PageClass<TfmFNArchive>,
             // TfmRNM "РНМ"
             PageClass<TfmRNM>,
         }},

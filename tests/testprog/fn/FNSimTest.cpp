@@ -1,6 +1,7 @@
 // The FN pages on the simulated register, as a new user goes through them.
 
 #include "testprog/fn/fmuFN.h"
+#include "testprog/fn/fmuFNArchive.h"
 #include "testprog/fn/fmuFNFiscalization.h"
 #include "testprog/fn/fmuFNOFD.h"
 
@@ -17,7 +18,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +247,12 @@ TEST_F(FNOFDSimTest, TheQueueTicketsAndTheExtendedStatus)
     Click("btnPrintOperatorConfirm");
     EXPECT_EQ(Driver().ResultCode(), 0);
 
+    Click("btnGetKMServerExchangeStatus");
+    EXPECT_EQ(Memo(), QStringList({"Состояние передачи уведомлений   : 0, нет активного обмена",
+                                   "Количество уведомлений в очереди : 6", "Номер текущего уведомления       : 1",
+                                   "Дата и время текущего уведомления: 16.03.2026 11:05:00",
+                                   "Заполн. обл. хранения уведомлений  : 3%"}));
+
     Click("btnGetInfoExchangeStatusEx");
     const QStringList memo = Memo();
     EXPECT_TRUE(memo.contains(" Код ответа ОФД: 0, Нет ошибок"));
@@ -256,6 +265,54 @@ TEST_F(FNOFDSimTest, TheQueueTicketsAndTheExtendedStatus)
     EXPECT_TRUE(memo.contains(" Socks5 клиент: Выключен"));
     EXPECT_TRUE(memo.contains(" Порт Socks5: 1080"));
     EXPECT_TRUE(memo.last().startsWith(" brennix    : Служба "));
+}
+
+using FNArchiveSimTest = SimPageTest<TfmFNArchive>;
+
+TEST_F(FNArchiveSimTest, BothArchivesExportAndOneStopsMidWay)
+{
+    QTemporaryDir dir;
+    Click("btnReadLastDocument");
+    EXPECT_EQ(FPage->seLastDocument->value(), 12);
+
+    // Stopped at the first pump: no file.
+    FDialogs->AnswerFile(dir.filePath("stopped"));
+    QTimer::singleShot(0, FPage.get(), [this] { FPage->btnStop->click(); });
+    Click("btnSaveArchive");
+    EXPECT_FALSE(QFile::exists(dir.filePath("stopped.crpt")));
+
+    FDialogs->AnswerFile(dir.filePath("arc"));
+    Click("btnSaveArchive");
+    QFile archive(dir.filePath("arc.crpt"));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = archive.readAll().split('\n');
+    EXPECT_EQ(lines.first(), "FNARCHIVE;7380440800012345;12\r");
+    EXPECT_TRUE(lines[3].startsWith("3;3;02.03.2026 09:15;"));
+    EXPECT_EQ(FDialogs->Transcript.last(), "information: Файл успешно сохранен");
+
+    Click("btnRequestNotificationCount");
+    EXPECT_EQ(FPage->edtFirstNotification->text(), "1");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "6");
+
+    // A stop while reading is shown; nothing is confirmed.
+    QTimer::singleShot(0, FPage.get(), [this] { FPage->btnStop->click(); });
+    FPage->findChild<QPushButton*>("btnSaveNotifications")->click();
+    EXPECT_EQ(FReporter.Messages, QStringList({"Прервано пользователем"}));
+    FReporter.Messages.clear();
+    Click("btnRequestNotificationCount");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "6");
+
+    FDialogs->AnswerFile(dir.filePath("notifications.crpt2"));
+    Click("btnSaveNotifications");
+    EXPECT_EQ(FDialogs->LastFileOptions.FileName, "7380440800012345_1_6");
+    EXPECT_EQ(FDialogs->Transcript.last(), "information: Файл успешно сохранен");
+    QFile notifications(dir.filePath("notifications.crpt2"));
+    ASSERT_TRUE(notifications.open(QIODevice::ReadOnly));
+    EXPECT_GT(notifications.size(), 375 + 6 * 4);
+    // Every one confirmed: none left.
+    Click("btnRequestNotificationCount");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "0");
+    EXPECT_EQ(FPage->edtFirstNotification->text(), "0");
 }
 
 } // namespace
