@@ -99,6 +99,9 @@ TfmFNArchive::TfmFNArchive(QWidget* AOwner) : TPage(AOwner)
     ProgressBar->setRange(0, 1);
     ProgressBar->setValue(0);
     lblProgress = vcl::NewLabel(this, "lblProgress", QStringLiteral("0%"));
+    // As wide as its widest text: the bar does not move while it counts.
+    lblProgress->setMinimumWidth(lblProgress->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+    lblProgress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     btnStop = vcl::NewButton(this, "btnStop", N_("Прервать"), this, &TfmFNArchive::btnStopClick);
     btnStop->setEnabled(false);
     auto* progress = new QHBoxLayout;
