@@ -3,6 +3,8 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Exception.h"
 #include "testprog/fn/Notifications.h"
+#include "testprog/frame/fmuMain.h"
+#include "testprog/frame/fmuTabbedPage.h"
 #include "tests/support/PageFixture.h"
 
 #include <QCheckBox>
@@ -298,6 +300,35 @@ TEST_F(FNArchiveTest, WhileExportingTheRestOfTheWindowIsDisabled)
     // The page goes back to the fixture, which frees it.
     tabs->removeTab(0);
     PageWidget()->setParent(nullptr);
+}
+
+TEST_F(FNArchiveTest, TheMainWindowTakesNoOtherActionAndItsClosingStopsTheExport)
+{
+    std::unique_ptr<TfmMain> main(vcl::CreateForm<TfmMain>());
+    main->show();
+    auto* page = main->Pages()->PageByClass<TfmFNArchive>();
+    ASSERT_NE(page, nullptr);
+    main->ListBox->setCurrentRow(1);
+    main->GroupAt(1)->PageControl->setCurrentWidget(page->parentWidget());
+    page->seLastDocument->setValue(10);
+    Dialogs().AnswerFile(FDir.filePath("arc"));
+    std::vector<bool> during;
+    int calls = 0;
+    Script().OnCall("FNReadArchiveItem", [&](ScriptedDriver&) {
+        if (++calls == 2) {
+            during = {main->ListBox->isEnabled(), main->GroupAt(1)->PageControl->tabBar()->isEnabled(),
+                      main->findChild<QWidget*>("fmFN")->isEnabled(), page->btnStop->isEnabled()};
+            main->close();
+        }
+        return 0;
+    });
+    page->findChild<QPushButton*>("btnSaveArchive")->click();
+    EXPECT_EQ(during, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Script().Calls("FNSaveArchive"), 0);
+    EXPECT_TRUE(main->ListBox->isEnabled());
+    EXPECT_TRUE(Errors().isEmpty());
+    main.reset();
 }
 
 TEST_F(FNArchiveTest, AllNotificationsAreSavedThenConfirmedInOrder)
