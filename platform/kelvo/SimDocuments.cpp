@@ -1,7 +1,6 @@
-// The simulated register's stored documents: the fiscal storage's
-// notifications and the receipt database queried by session (the storage's
-// documents in TLV form are SimFNDocuments'). Each reading ends with the
-// end code callers wait for (8 no more data, -41 no more documents).
+// The simulated register's receipt database queried by session (the
+// storage's documents in TLV form are SimFNDocuments', the notifications
+// SimNotifications'). The reading ends with -41, no more documents.
 
 #include "platform/kelvo/SimFN.h"
 
@@ -24,13 +23,6 @@ struct Documents {
 void InstallDocuments(SimDriver& sim)
 {
     auto state = std::make_shared<Documents>();
-
-    // No notifications are waiting in the simulated storage.
-    sim.Handle(method::FNBeginReadNotifications, [](SimDriver& s) {
-        s.Props().Set({{prop::NotificationCount, 0}, {prop::NotificationNumber, 0}, {prop::NotificationSize, 0}});
-        return code::Ok;
-    });
-    sim.Handle(method::FNReadNotificationBlock, [](SimDriver&) { return code::NoMoreData; });
 
     sim.Handle(method::DBQueryDocumentsInSession, [state](SimDriver&) {
         state->QueryOpen = true;

@@ -104,7 +104,7 @@ void ShowNumber(PropertyBag& p, int value)
 std::vector<NetTableDef> NetworkTableDefs()
 {
     return {
-        {16, "Параметры Ethernet", 1, 18, {
+        {16, "Параметры Ethernet", 1, 24, {
             {1, "Режим получения адреса", false, 1, 1},
             {2, "Состояние подключения", false, 1, AddressObtained},
             {3, "IP адрес, байт 1", false, 1, 192},
@@ -123,6 +123,12 @@ std::vector<NetTableDef> NetworkTableDefs()
             {16, "DNS, байт 2", false, 1, 168},
             {17, "DNS, байт 3", false, 1, 137},
             {18, "DNS, байт 4", false, 1, 1},
+            {19, "Socks5 клиент", false, 1, 0},
+            {20, "IP-адрес Socks5, байт 1", false, 1, 192},
+            {21, "IP-адрес Socks5, байт 2", false, 1, 168},
+            {22, "IP-адрес Socks5, байт 3", false, 1, 137},
+            {23, "IP-адрес Socks5, байт 4", false, 1, 1},
+            {24, "Порт Socks5", false, 2, 1080},
         }},
         {21, "Сетевые интерфейсы", 1, 9, {
             {3, "Сетевой обмен", false, 1, 1},

@@ -377,6 +377,9 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallFNTags(sim, fn);
     InstallFNCorrection(sim, fn);
     InstallTags(sim, fn);
+    InstallOFD(sim, model, fn);
+    InstallNotifications(sim, fn);
+    InstallFNArchive(sim, fn);
 }
 
 } // namespace kelvo

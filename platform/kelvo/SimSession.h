@@ -90,5 +90,13 @@ void InstallService(SimDriver& sim, const SessionModel& model);
 void InstallReceiptDB(SimDriver& sim, const SessionModel& model, std::function<TDateTime()> clock);
 // Text printing into the print record, its buffer, the test run.
 void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
+// The FN's exchange with the operator: the queue, the tickets, the printed
+// confirmation.
+void InstallOFD(SimDriver& sim, const SessionModel& session, const std::shared_ptr<FNModel>& fn);
+// The notifications on marked goods: reading them block by block, their
+// confirmation, the transfer state.
+void InstallNotifications(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
+// Reading documents of the store into an archive file.
+void InstallFNArchive(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo

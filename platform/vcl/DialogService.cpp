@@ -33,6 +33,12 @@ bool DialogService::AskOkCancel(const QString& text, const QString& caption, Dia
     return Question(QuestionKind::OkCancel, text, caption, defaultButton) == DialogButton::Ok;
 }
 
+std::optional<QString> DialogService::SaveFileWithFilter(const FileDialogOptions& options, int& filterIndex)
+{
+    filterIndex = options.FilterIndex;
+    return SaveFile(options);
+}
+
 DialogService& Dialogs()
 {
     static QtDialogs qtDialogs;

@@ -42,6 +42,9 @@ public:
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> OpenFile(const FileDialogOptions& options) = 0;
     virtual std::optional<QString> SaveFile(const FileDialogOptions& options) = 0;
+    // A save dialog that also tells the filter (1-based) chosen with the
+    // name; this one asks SaveFile and tells the options' own filter.
+    virtual std::optional<QString> SaveFileWithFilter(const FileDialogOptions& options, int& filterIndex);
     virtual std::optional<QFont> ChooseFont(const QFont& initial, const QString& caption) = 0;
     // Shows window modally; exec runs the real modal loop and gives its result.
     virtual int RunModal(QWidget& window, const std::function<int()>& exec) = 0;

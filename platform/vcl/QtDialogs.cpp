@@ -77,7 +77,7 @@ QStringList QtDialogs::NameFilters(const QString& filter)
     return result;
 }
 
-std::optional<QString> QtDialogs::RunFileDialog(const FileDialogOptions& options, bool save)
+std::optional<QString> QtDialogs::RunFileDialog(const FileDialogOptions& options, bool save, int* filterIndex)
 {
     QFileDialog dialog(QApplication::activeWindow(), options.Caption, options.InitialDir);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -97,6 +97,10 @@ std::optional<QString> QtDialogs::RunFileDialog(const FileDialogOptions& options
         dialog.selectFile(options.FileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
+    if (filterIndex)
+        *filterIndex = filters.contains(dialog.selectedNameFilter())
+                           ? static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1
+                           : options.FilterIndex;
     return dialog.selectedFiles().constFirst();
 }
 
@@ -108,6 +112,12 @@ std::optional<QString> QtDialogs::OpenFile(const FileDialogOptions& options)
 std::optional<QString> QtDialogs::SaveFile(const FileDialogOptions& options)
 {
     return RunFileDialog(options, true);
+}
+
+std::optional<QString> QtDialogs::SaveFileWithFilter(const FileDialogOptions& options, int& filterIndex)
+{
+    filterIndex = options.FilterIndex;
+    return RunFileDialog(options, true, &filterIndex);
 }
 
 std::optional<QFont> QtDialogs::ChooseFont(const QFont& initial, const QString& caption)

@@ -15,6 +15,7 @@ public:
                           DialogButton defaultButton) override;
     std::optional<QString> OpenFile(const FileDialogOptions& options) override;
     std::optional<QString> SaveFile(const FileDialogOptions& options) override;
+    std::optional<QString> SaveFileWithFilter(const FileDialogOptions& options, int& filterIndex) override;
     std::optional<QFont> ChooseFont(const QFont& initial, const QString& caption) override;
     int RunModal(QWidget& window, const std::function<int()>& exec) override;
 
@@ -22,7 +23,8 @@ public:
     static QStringList NameFilters(const QString& filter);
 
 private:
-    std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save);
+    // filterIndex, when given, receives the chosen filter (1-based).
+    std::optional<QString> RunFileDialog(const FileDialogOptions& options, bool save, int* filterIndex = nullptr);
 };
 
 } // namespace vcl

@@ -6,6 +6,7 @@
 #include "platform/vcl/DialogService.h"
 #include "testprog/frame/LangUtils.h"
 
+#include <QPlainTextEdit>
 #include <QStringList>
 
 #include <optional>
@@ -25,17 +26,35 @@ QByteArray FNDocFileData(const QString& Text)
     return data;
 }
 
-bool SaveFNDocFile(const QString& DocNumber, const QString& Text)
+namespace {
+
+bool SaveFNTextFile(const vcl::FileDialogOptions& Options, const QString& Text)
 {
-    vcl::FileDialogOptions options;
-    options.Filter = QStringLiteral("Hex files (*.hex)|*.hex|") + GetRes("Все файлы (*.*)") + QStringLiteral("|*.*");
-    options.FileName = FNDocFileName(DocNumber);
-    options.OverwritePrompt = true;
-    const std::optional<QString> path = vcl::Dialogs().SaveFile(options);
+    const std::optional<QString> path = vcl::Dialogs().SaveFile(Options);
     if (!path)
         return false;
     QString error;
     if (!vcl::WriteFileAtomic(*path, FNDocFileData(Text), &error))
         throw EInOutError(GetRes("Не удалось записать файл \"%1\": %2").arg(*path, error).toStdString());
     return true;
+}
+
+} // namespace
+
+bool SaveFNDocFile(const QString& DocNumber, const QString& Text)
+{
+    vcl::FileDialogOptions options;
+    options.Filter = QStringLiteral("Hex files (*.hex)|*.hex|") + GetRes("Все файлы (*.*)") + QStringLiteral("|*.*");
+    options.FileName = FNDocFileName(DocNumber);
+    options.OverwritePrompt = true;
+    return SaveFNTextFile(options, Text);
+}
+
+void SaveMemoToTextFile(const QPlainTextEdit* Memo)
+{
+    vcl::FileDialogOptions options;
+    options.Filter = QStringLiteral("*.txt|*.txt|*.*|*.*");
+    options.DefaultExt = QStringLiteral("txt");
+    options.OverwritePrompt = true;
+    SaveFNTextFile(options, Memo->toPlainText());
 }

@@ -1,10 +1,14 @@
 #pragma once
-// Saving an FN document's text (its hex, a report) to a file: the save
-// dialog proposes "Doc<number>.hex" and the lines are written in the ANSI
-// code page, each ended by CR LF, replacing the file whole or not at all.
+// Saving the FN pages' texts (a document's hex, a report) to a file: the
+// lines are written in the ANSI code page, each ended by CR LF, replacing
+// the file whole or not at all.
+
+#include "platform/vcl/DialogService.h"
 
 #include <QByteArray>
 #include <QString>
+
+class QPlainTextEdit;
 
 // "Doc" + the document number's text + ".hex".
 QString FNDocFileName(const QString& DocNumber);
@@ -15,3 +19,6 @@ QByteArray FNDocFileData(const QString& Text);
 // asking before a file is replaced) and writes Text to it; false when the
 // user cancelled. A failed write raises EInOutError naming the file.
 bool SaveFNDocFile(const QString& DocNumber, const QString& Text);
+// "Сохранить..." of the status and OFD pages: the memo's lines to a text
+// file (".txt" proposed, asking before a file is replaced).
+void SaveMemoToTextFile(const QPlainTextEdit* Memo);

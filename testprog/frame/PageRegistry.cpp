@@ -20,7 +20,9 @@
 // TfmFNData
 #include "testprog/fn/fmuFNData.h"
 // TfmFNOFD
+#include "testprog/fn/fmuFNOFD.h"
 // TfmFNArchive
+#include "testprog/fn/fmuFNArchive.h"
 // TfmRNM
 #include "testprog/fn/fmuRNM.h"
 // 03 ФН чеки (ФФД 1.05-1.2)
@@ -174,7 +176,9 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNData "Данные"
             PageClass<TfmFNData>,
             // TfmFNOFD "ОФД"
+            PageClass<TfmFNOFD>,
             // TfmFNArchive "Архив ФН"
+            PageClass<TfmFNArchive>,
             // TfmRNM "РНМ"
             PageClass<TfmRNM>,
         }},

@@ -129,7 +129,6 @@ TDateTime Changed(TDateTime v) { return TDateTime(v.Value + 1); }
 int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
-    if (method == "FNReadNotificationBlock") return 8;
     // The ware base holds no ware of the walk's code (it is written after).
     for (std::string_view ware : {"GetWareBaseCashRegs", "ReadWare", "RemoveWare"})
         if (method == ware) return 8;
@@ -140,6 +139,13 @@ int Expected(std::string_view method)
     // document or tag asked for is not stored (8).
     if (method == "FNBeginCloseFiscalMode" || method == "FNCloseFiscalMode") return 2;
     if (method == "FNReadFiscalBarcode" || method == "FNRequestRegistrationTLV") return 8;
+    // The document asked for has no operator's ticket.
+    if (method == "FNGetOFDTicketByDocNumber" || method == "FNPrintOperatorConfirm") return 8;
+    // The notification's CRC is not the one given.
+    if (method == "FNConfirmNotificationRead") return 9;
+    // The archive saved under the walk's file name replaced the tables'
+    // export there: it is no tables file.
+    if (method == "ImportTables") return -30;
     // Receipt steps the register cannot take in this order: no receipt is
     // open (115), one of another type is (74), nothing to take back (140, 141).
     for (std::string_view closed : {"Charge", "CheckSubTotal", "CloseCheck", "CloseCheckBel", "CloseCheckEx",

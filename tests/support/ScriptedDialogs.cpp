@@ -26,6 +26,7 @@ ScriptedDialogs::~ScriptedDialogs()
     vcl::InstallDialogs(FPrevious);
     EXPECT_TRUE(FQuestions.empty()) << "scripted answers to questions were not used";
     EXPECT_TRUE(FFiles.empty()) << "scripted file answers were not used";
+    EXPECT_TRUE(FFilters.empty()) << "scripted filters were not used";
     EXPECT_TRUE(FFonts.empty()) << "scripted font answers were not used";
     EXPECT_TRUE(FModals.empty()) << "scripted modal forms were not shown";
 }
@@ -33,6 +34,7 @@ ScriptedDialogs::~ScriptedDialogs()
 void ScriptedDialogs::AnswerQuestion(vcl::DialogButton button) { FQuestions.push_back(button); }
 void ScriptedDialogs::AnswerFile(const QString& path) { FFiles.push_back(path); }
 void ScriptedDialogs::CancelFile() { FFiles.push_back(std::nullopt); }
+void ScriptedDialogs::ChooseFilter(int filterIndex) { FFilters.push_back(filterIndex); }
 void ScriptedDialogs::AnswerFont(const QFont& font) { FFonts.push_back(font); }
 void ScriptedDialogs::CancelFont() { FFonts.push_back(std::nullopt); }
 void ScriptedDialogs::AnswerModal(std::function<int(QWidget&)> user) { FModals.push_back(std::move(user)); }
@@ -81,6 +83,16 @@ std::optional<QString> ScriptedDialogs::OpenFile(const vcl::FileDialogOptions& o
 
 std::optional<QString> ScriptedDialogs::SaveFile(const vcl::FileDialogOptions& options)
 {
+    return File("save", options);
+}
+
+std::optional<QString> ScriptedDialogs::SaveFileWithFilter(const vcl::FileDialogOptions& options, int& filterIndex)
+{
+    filterIndex = options.FilterIndex;
+    if (!FFilters.empty()) {
+        filterIndex = FFilters.front();
+        FFilters.pop_front();
+    }
     return File("save", options);
 }
 

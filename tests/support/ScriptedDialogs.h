@@ -30,6 +30,9 @@ public:
     void AnswerQuestion(vcl::DialogButton button);
     void AnswerFile(const QString& path); // an open or save dialog
     void CancelFile();
+    // The filter (1-based) chosen with the next saved file; unscripted, the
+    // dialog's own.
+    void ChooseFilter(int filterIndex);
     void AnswerFont(const QFont& font);
     void CancelFont();
     // Plays the user in a modal form; returns the modal result.
@@ -40,6 +43,7 @@ public:
                                vcl::DialogButton defaultButton) override;
     std::optional<QString> OpenFile(const vcl::FileDialogOptions& options) override;
     std::optional<QString> SaveFile(const vcl::FileDialogOptions& options) override;
+    std::optional<QString> SaveFileWithFilter(const vcl::FileDialogOptions& options, int& filterIndex) override;
     std::optional<QFont> ChooseFont(const QFont& initial, const QString& caption) override;
     int RunModal(QWidget& window, const std::function<int()>& exec) override;
 
@@ -59,6 +63,7 @@ private:
     vcl::DialogService* FPrevious;
     std::deque<vcl::DialogButton> FQuestions;
     std::deque<std::optional<QString>> FFiles;
+    std::deque<int> FFilters;
     std::deque<std::optional<QFont>> FFonts;
     std::deque<std::function<int(QWidget&)>> FModals;
 };

@@ -71,7 +71,7 @@ TEST_F(SimNetworkTest, TheTablesHoldTheNetworkSettings)
     Select(Sim, 22, 3);
     ASSERT_EQ(Call(Sim, method::ReadTable), 0);
     EXPECT_EQ(Sim.Props().Str(prop::ValueOfFieldString), "255.255.255.0");
-    Select(Sim, 16, 19);
+    Select(Sim, 16, 25);
     EXPECT_EQ(Call(Sim, method::ReadTable), 93);
 }
 

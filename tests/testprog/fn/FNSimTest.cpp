@@ -1,8 +1,10 @@
 // The FN pages on the simulated register, as a new user goes through them.
 
 #include "testprog/fn/fmuFN.h"
+#include "testprog/fn/fmuFNArchive.h"
 #include "testprog/fn/fmuFNData.h"
 #include "testprog/fn/fmuFNFiscalization.h"
+#include "testprog/fn/fmuFNOFD.h"
 
 #include "foundation/untDriver.h"
 #include "platform/rtl/RtlQt.h"
@@ -20,7 +22,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -215,6 +219,105 @@ TEST_F(FNFiscalizationSimTest, RegistrationThenReregistrationReadBack)
     Type("edtRegistrationNumber", "3");
     Click("btnRequestRegistrationTLV");
     EXPECT_EQ(Memo(), QStringList({""}));
+}
+
+using FNOFDSimTest = SimPageTest<TfmFNOFD>;
+
+TEST_F(FNOFDSimTest, TheQueueTicketsAndTheExtendedStatus)
+{
+    // The documents without the operator's ticket wait: 10 to 12.
+    Click("btnGetInfoExchangeStatus");
+    EXPECT_EQ(Value("Статус инф. обмена"), "2h");
+    EXPECT_EQ(Value("Есть сообщение для передачи в ОФД"), "[да]");
+    EXPECT_EQ(Value("Количество сообщений для ОФД"), "3");
+    EXPECT_EQ(Value("Номер документа для ОФД первого в очереди"), "10");
+    EXPECT_EQ(Value("Дата и время документа для ОФД первого в очереди"), "16.03.2026 12:45:00");
+    Click("btnGetUnconfirmedDocCount");
+    EXPECT_EQ(Value("Кол-во неподтвержденных документов"), "3");
+
+    Type("edtDocumentNumber", "3");
+    Click("btnGetOFDTicket");
+    EXPECT_EQ(Value("Дата и время"), "02.03.2026 09:18:00");
+    EXPECT_EQ(Value("Фискальный признак ОФД").split(' ').size(), 18);
+    EXPECT_EQ(Value("Номер ФД"), "3");
+    const QString sign = Value("Фискальный признак ОФД");
+    Click("btnGetOFDTicket");
+    EXPECT_EQ(Value("Фискальный признак ОФД"), sign);
+    // No ticket yet: the memo empties, the result stays on the panel.
+    Type("edtDocumentNumber", "11");
+    Click("btnGetOFDTicket");
+    EXPECT_EQ(Memo(), QStringList({""}));
+    EXPECT_EQ(Driver().ResultCode(), 8);
+    Type("edtDocumentNumber", "3");
+    Click("btnPrintOperatorConfirm");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+
+    Click("btnGetKMServerExchangeStatus");
+    EXPECT_EQ(Memo(), QStringList({"Состояние передачи уведомлений   : 0, нет активного обмена",
+                                   "Количество уведомлений в очереди : 6", "Номер текущего уведомления       : 1",
+                                   "Дата и время текущего уведомления: 16.03.2026 11:05:00",
+                                   "Заполн. обл. хранения уведомлений  : 3%"}));
+
+    Click("btnGetInfoExchangeStatusEx");
+    const QStringList memo = Memo();
+    EXPECT_TRUE(memo.contains(" Код ответа ОФД: 0, Нет ошибок"));
+    EXPECT_TRUE(memo.contains(" Соединение с ofd.example.ru:7777 установлено"));
+    EXPECT_TRUE(memo.contains(" ИНН ОФД    : 7704358518"));
+    EXPECT_TRUE(memo.contains(" Сервер ОФД : ofd.example.ru"));
+    EXPECT_TRUE(memo.contains(" Порт ОФД   : 7777"));
+    EXPECT_TRUE(memo.contains(" IP KKT     : Статический"));
+    EXPECT_TRUE(memo.contains(" IP ККТ     : 192.168.137.111"));
+    EXPECT_TRUE(memo.contains(" Socks5 клиент: Выключен"));
+    EXPECT_TRUE(memo.contains(" Порт Socks5: 1080"));
+    EXPECT_TRUE(memo.last().startsWith(" brennix    : Служба "));
+}
+
+using FNArchiveSimTest = SimPageTest<TfmFNArchive>;
+
+TEST_F(FNArchiveSimTest, BothArchivesExportAndOneStopsMidWay)
+{
+    QTemporaryDir dir;
+    Click("btnReadLastDocument");
+    EXPECT_EQ(FPage->seLastDocument->value(), 12);
+
+    // Stopped at the first pump: no file.
+    FDialogs->AnswerFile(dir.filePath("stopped"));
+    QTimer::singleShot(0, FPage.get(), [this] { FPage->btnStop->click(); });
+    Click("btnSaveArchive");
+    EXPECT_FALSE(QFile::exists(dir.filePath("stopped.crpt")));
+
+    FDialogs->AnswerFile(dir.filePath("arc"));
+    Click("btnSaveArchive");
+    QFile archive(dir.filePath("arc.crpt"));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = archive.readAll().split('\n');
+    EXPECT_EQ(lines.first(), "FNARCHIVE;7380440800012345;12\r");
+    EXPECT_TRUE(lines[3].startsWith("3;3;02.03.2026 09:15;"));
+    EXPECT_EQ(FDialogs->Transcript.last(), "information: Файл успешно сохранен");
+
+    Click("btnRequestNotificationCount");
+    EXPECT_EQ(FPage->edtFirstNotification->text(), "1");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "6");
+
+    // A stop while reading is shown; nothing is confirmed.
+    QTimer::singleShot(0, FPage.get(), [this] { FPage->btnStop->click(); });
+    FPage->findChild<QPushButton*>("btnSaveNotifications")->click();
+    EXPECT_EQ(FReporter.Messages, QStringList({"Прервано пользователем"}));
+    FReporter.Messages.clear();
+    Click("btnRequestNotificationCount");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "6");
+
+    FDialogs->AnswerFile(dir.filePath("notifications.crpt2"));
+    Click("btnSaveNotifications");
+    EXPECT_EQ(FDialogs->LastFileOptions.FileName, "7380440800012345_1_6");
+    EXPECT_EQ(FDialogs->Transcript.last(), "information: Файл успешно сохранен");
+    QFile notifications(dir.filePath("notifications.crpt2"));
+    ASSERT_TRUE(notifications.open(QIODevice::ReadOnly));
+    EXPECT_GT(notifications.size(), 375 + 6 * 4);
+    // Every one confirmed: none left.
+    Click("btnRequestNotificationCount");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "0");
+    EXPECT_EQ(FPage->edtFirstNotification->text(), "0");
 }
 
 using FNDataSimTest = SimPageTest<TfmFNData>;

@@ -3,6 +3,7 @@
 #include "platform/rtl/DateTime.h"
 #include "testprog/fn/untFNReport.h"
 #include "tests/support/PageFixture.h"
+#include "tests/testprog/fn/FNReportLines.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -11,18 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString Sep = " ----------------------------------------";
-
-QString L(const QString& name, const QString& value)
-{
-    return NamedLine(24, name, value);
-}
-
-QString B(const QString& name, bool value)
-{
-    return NamedLine(40, name, value ? "[да]" : "[нет]");
-}
 
 TEST(FNTexts, ValueTexts)
 {
