@@ -1,7 +1,8 @@
 // The simulated register's stored documents: the fiscal storage's
-// documents read block by block in TLV form, its notifications, and the
-// receipt database queried by session. Each reading ends with the end code
-// callers wait for (8 no more data, -41 no more documents).
+// documents read block by block in TLV form, and the receipt database
+// queried by session (the notifications are SimMarking's). Each reading
+// ends with the end code callers wait for (8 no more data, -41 no more
+// documents).
 
 #include "platform/kelvo/SimFN.h"
 
@@ -68,13 +69,6 @@ void InstallDocuments(SimDriver& sim)
         state->Blocks.erase(state->Blocks.begin());
         return code::Ok;
     });
-
-    // No notifications are waiting in the simulated storage.
-    sim.Handle(method::FNBeginReadNotifications, [](SimDriver& s) {
-        s.Props().Set({{prop::NotificationCount, 0}, {prop::NotificationNumber, 0}, {prop::NotificationSize, 0}});
-        return code::Ok;
-    });
-    sim.Handle(method::FNReadNotificationBlock, [](SimDriver&) { return code::NoMoreData; });
 
     sim.Handle(method::DBQueryDocumentsInSession, [state](SimDriver&) {
         state->QueryOpen = true;

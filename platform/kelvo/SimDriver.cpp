@@ -86,6 +86,7 @@ void SimDriver::Install()
     InstallUserFont(*this);
     InstallFirmware(*this);
     InstallFNClose(*this);
+    InstallMarking(*this, fn);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -140,5 +140,7 @@ void InstallUserFont(SimDriver& sim);
 void InstallFirmware(SimDriver& sim);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
+// The FN's marking codes and notifications, the item codes (after the FN model).
+void InstallMarking(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo

@@ -28,7 +28,9 @@
 // TfmFNTag
 // TfmFNOperation2
 // TfmFNKTN
+#include "testprog/fn/fmuFNKTN.h"
 // TfmFNKTN2
+#include "testprog/fn/fmuFNKTN2.h"
 // TfmFNAgent
 // 04 Чеки (ФФД 1.0)
 // TfmReceipt
@@ -177,7 +179,9 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNTag "Теги ОФД"
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
             // TfmFNKTN "КТ"
+            PageClass<TfmFNKTN>,
             // TfmFNKTN2 "КТ 2"
+            PageClass<TfmFNKTN2>,
             // TfmFNAgent "Агент"
         }},
         {N_("Чеки (ФФД 1.0)"), true, {

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace StringUtils {
 
 // "01 AB": two upper-case hex digits a byte, one blank between bytes.
@@ -13,6 +15,13 @@ QString StrToHex(const QByteArray& Data);
 // The bytes of a hex text; the walk stops at the first token that is not
 // hex, keeping what it read: "1 2 AB" -> 01 02 AB, "ABC" -> AB 0C.
 QByteArray HexToStr(const QString& Text);
+// The bytes of a hex text that is hex through and through: tokens between
+// blanks (spaces, tabs, line breaks) of one digit or of digit pairs
+// ("1 02 ABCD" -> 01 02 AB CD). Anything else, an odd-length token longer
+// than one digit included, gives nothing.
+std::optional<QByteArray> StrictHexToStr(const QString& Text);
+// StrictHexToStr, or the error "Неверные данные HEX: ..." for text it refuses.
+QByteArray HexToStrOrRaise(const QString& Text);
 
 } // namespace StringUtils
 

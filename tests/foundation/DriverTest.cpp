@@ -125,7 +125,16 @@ TDateTime Changed(TDateTime v) { return TDateTime(v.Value + 1); }
 int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
-    if (method == "FNReadNotificationBlock") return 8;
+    // The FN's marking codes: nothing checked to accept or decline, no
+    // structure begun for its tag, no notification read to confirm (2); the
+    // walk's code ends in "ж", which no FN takes (9); the walk's marking
+    // type is none the FN knows (87). The first notification's first block
+    // comes after the reading begun.
+    for (std::string_view unchecked : {"FNAcceptMakringCode", "FNAddTag", "FNConfirmNotificationRead",
+                                       "FNDeclineMarkingCode"})
+        if (method == unchecked) return 2;
+    if (method == "FNCheckItemBarcode" || method == "FNSendItemBarcode") return 9;
+    if (method == "FNSendItemCodeData") return 87;
     // The ware base holds no ware of the walk's code (it is written after).
     for (std::string_view ware : {"GetWareBaseCashRegs", "ReadWare", "RemoveWare"})
         if (method == ware) return 8;
