@@ -101,8 +101,7 @@ void TfmFNKTN::ApplyMarkingType()
 void TfmFNKTN::btnSendClick()
 {
     TPageAction action(this);
-    QString text = memCode->toPlainText();
-    text.remove(QStringLiteral("\r\n"));
+    const QString text = StringUtils::WithoutLineBreaks(memCode->toPlainText());
     const bool hex = rbHEX->isChecked();
     // Hex text must be hex through and through: nothing is sent otherwise.
     const QByteArray bytes = hex ? StringUtils::HexToStrOrRaise(text) : QByteArray();

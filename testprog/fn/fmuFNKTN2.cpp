@@ -319,8 +319,7 @@ void TfmFNKTN2::ApplyRules()
 
 QString TfmFNKTN2::CodeText(const QString& MemoText, bool Hex)
 {
-    QString text = MemoText;
-    text.remove(QStringLiteral("\r\n"));
+    QString text = StringUtils::WithoutLineBreaks(MemoText);
     if (!Hex)
         text.replace(vcl::GroupSeparatorText, QString(QChar(0x1D)), Qt::CaseInsensitive);
     return text;

@@ -25,7 +25,7 @@ public:
 
     void UpdatePage() override;
 
-    // The code as the driver takes it: CR LF pairs removed; in ASCII mode
+    // The code as the driver takes it: line breaks removed; in ASCII mode
     // every "<0x1D>" (any letter case) is the GS character.
     static QString CodeText(const QString& MemoText, bool Hex);
 

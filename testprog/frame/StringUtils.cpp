@@ -56,6 +56,14 @@ QByteArray HexToStrOrRaise(const QString& Text)
     return *data;
 }
 
+QString WithoutLineBreaks(const QString& Text)
+{
+    QString line = Text;
+    line.remove(QStringLiteral("\r\n"));
+    line.remove(QLatin1Char('\n'));
+    return line;
+}
+
 } // namespace StringUtils
 
 QString AddLeadingZeros(const QString& S, int N)

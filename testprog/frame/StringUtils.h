@@ -23,6 +23,10 @@ std::optional<QByteArray> StrictHexToStr(const QString& Text);
 // StrictHexToStr, or the error "Неверные данные HEX: ..." for text it refuses.
 QByteArray HexToStrOrRaise(const QString& Text);
 
+// A memo's lines as one line: every line break (LF, or CR LF as a memo of
+// the system's own writes it) removed.
+QString WithoutLineBreaks(const QString& Text);
+
 } // namespace StringUtils
 
 // S cut to its first N characters, or left-padded with "0" to N characters.

@@ -27,3 +27,27 @@ TEST(StringUtils, AddLeadingZeros)
                    Case{"", 3, "000"}, Case{"12", 0, ""}})
         EXPECT_EQ(AddLeadingZeros(c.s, c.n), c.out) << c.s << " " << c.n;
 }
+
+TEST(StringUtils, StrictHexTakesOnlyHexThroughAndThrough)
+{
+    struct Case { const char* text; std::optional<QByteArray> bytes; };
+    const Case cases[] = {
+        {"1 02 ABCD", QByteArray("\x01\x02\xAB\xCD", 4)},
+        {"ab\tcd\r\nEF ", QByteArray("\xAB\xCD\xEF", 3)},
+        {"", QByteArray()},
+        {"ABC", std::nullopt},
+        {"0G", std::nullopt},
+        {"12 G3", std::nullopt},
+        {"01 Ж2", std::nullopt},
+        {"+1", std::nullopt},
+        {"0x12", std::nullopt},
+        {"12,34", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StringUtils::StrictHexToStr(QString::fromUtf8(c.text)), c.bytes) << c.text;
+}
+
+TEST(StringUtils, WithoutLineBreaks)
+{
+    EXPECT_EQ(StringUtils::WithoutLineBreaks("01\r\n02\n03\r"), "010203\r");
+}
