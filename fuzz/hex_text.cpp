@@ -1,4 +1,5 @@
-// Both hex-text readers: foundation's (bytes) and the FN pages' (text).
+// The hex-text readers: foundation's (bytes), the FN pages' (text) and
+// their strict one.
 
 #include "fuzz/FuzzCheck.h"
 
@@ -7,6 +8,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -29,5 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(StringUtils::StrToHex(bytes) == StrToHex(bytes));
     const QByteArray fromUtf8 = StringUtils::HexToStr(QString::fromUtf8(input));
     FUZZ_CHECK(StringUtils::HexToStr(StringUtils::StrToHex(fromUtf8)) == fromUtf8);
+
+    // The strict reader takes canonical text back whole, and what it takes
+    // from any text reads back the same from its canonical text.
+    FUZZ_CHECK(StringUtils::StrictHexToStr(StringUtils::StrToHex(input)) == input);
+    const QString text = QString::fromUtf8(input);
+    if (const std::optional<QByteArray> strict = StringUtils::StrictHexToStr(text)) {
+        FUZZ_CHECK(strict->size() <= text.size());
+        FUZZ_CHECK(StringUtils::StrictHexToStr(StringUtils::StrToHex(*strict)) == *strict);
+    }
     return 0;
 }
