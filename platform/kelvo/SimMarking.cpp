@@ -273,9 +273,9 @@ std::string Notice(int number, TDateTime when, const std::string& code)
 void Seed(MarkingState& m)
 {
     static const char* const Codes[] = {
-        "0104650117240408215Nkq+hR\x1D" "91EE11\x1D" "92Yq3vKzX8mW2pL9rT4nB6cF1hJ5sD0gA7eU+iO/xQwE0=",
-        "0104601234567893215Abc9Xy\x1D" "91EE11\x1D" "92Zr4wLaY9nX3qM0sU5oC7dG2iK6tE1hB8fV+jP/yRxF1=",
-        "010460043993125621JgXJ5.T\x1D" "93dGVz",
+        ("0104650117240408215Nkq+hR\x1D" "91EE11\x1D" "92Yq3vKzX8mW2pL9rT4nB6cF1hJ5sD0gA7eU+iO/xQwE0="),
+        ("0104601234567893215Abc9Xy\x1D" "91EE11\x1D" "92Zr4wLaY9nX3qM0sU5oC7dG2iK6tE1hB8fV+jP/yRxF1="),
+        ("010460043993125621JgXJ5.T\x1D" "93dGVz"),
     };
     int number = 1;
     for (const char* code : Codes) {
