@@ -38,6 +38,8 @@ constexpr int TagTypeFVLN = 11;
 constexpr int ServerAnswerRejected = 32;
 constexpr int GS1DataMatrix = 17485;
 constexpr int ButtonRows = 6;
+// The lists are this many characters wide; their drop-downs show the whole items.
+constexpr int ListLength = 16;
 
 const char* const SampleCode = "0104650117240408215Nkq+hR<0x1D>91EE11<0x1D>92Yq3vKzX8mW2pL9rT4nB6cF1hJ5sD0gA7eU+iO/xQwE0=";
 
@@ -226,9 +228,10 @@ TfmFNKTN2::TfmFNKTN2(QWidget* AOwner) : TPage(AOwner)
     vcl::TFieldColumns fields(grid, 2);
     cbItemStatus = vcl::NewCombo(this, "cbItemStatus",
                                  {.Items = {N_("1. Штучный товар, реализован"), N_("2. Мерный товар, в стадии реализации"),
-                                            N_("3. Штучный товар, возвращен"), N_("4. Часть товара, возвращена")}});
+                                            N_("3. Штучный товар, возвращен"), N_("4. Часть товара, возвращена")},
+                                  .NarrowLength = ListLength});
     fields.Add(0, N_("Планируемый статус:"), cbItemStatus);
-    cbMeasureUnit = vcl::NewCombo(this, "cbMeasureUnit");
+    cbMeasureUnit = vcl::NewCombo(this, "cbMeasureUnit", {.NarrowLength = ListLength});
     fields.Add(0, N_("Мера количества:"), cbMeasureUnit);
     edtQuantity = vcl::NewEdit(this, "edtQuantity", {.Text = "1"});
     fields.Add(0, N_("Количество:"), edtQuantity);
