@@ -2,8 +2,9 @@
 // the check of a marking code (the FN's local check and the marking
 // server's answer, offline when the registration says so), its acceptance
 // or refusal, the recognition of a code's kind, the state of the work with
-// codes; the notifications about sold marked goods, read block by block and
-// confirmed one by one with their CRC; the position's own tags as TLV text
+// codes; the notifications about sold marked goods (a receipt closed with
+// accepted codes queues one), read block by block and confirmed one by one
+// with their CRC; the position's own tags as TLV text
 // (GetTagAsTLV, with the structure FNBeginSTLVTag and FNAddTag build).
 
 #include "platform/kelvo/SimFN.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kelvo {
 
@@ -58,6 +60,7 @@ struct CodeKind {
 struct CheckOutcome {
     int ServerCode = 0;
     int Status = 0;
+    std::string Code;
 };
 
 struct Notification {
@@ -69,8 +72,10 @@ struct Notification {
 struct MarkingState {
     // The checked code waiting to be accepted or declined.
     std::optional<CheckOutcome> Pending;
-    int Saved = 0;
+    // The accepted codes, for the sale notification of the receipt.
+    std::vector<std::string> Saved;
     std::deque<Notification> Queue;
+    int LastNumber = 0;
     // The reading begun: the notification in the queue and the offset in it.
     bool Reading = false;
     size_t Current = 0;
@@ -239,14 +244,14 @@ bool Offline(const FNModel& fn)
 }
 
 // The local check and, online, the marking server's answer.
-CheckOutcome ServerAnswer(const CodeKind& kind, bool offline)
+CheckOutcome ServerAnswer(const CodeKind& kind, bool offline, const std::string& code)
 {
     if (offline)
-        return {255, (kind.LocalResult & 3) | 16};
+        return {255, (kind.LocalResult & 3) | 16, code};
     if (kind.LocalResult & 2)
-        return {0, 15};
+        return {0, 15, code};
     // Checked by the server alone; an unknown code has no status there.
-    return {0, kind.Type2 == 0 ? 4 : 13};
+    return {0, kind.Type2 == 0 ? 4 : 13, code};
 }
 
 void SetLocalCheck(PropertyBag& p, const CodeKind& kind)
@@ -256,13 +261,16 @@ void SetLocalCheck(PropertyBag& p, const CodeKind& kind)
            {prop::MarkingType2, int32_t{kind.Type2}}});
 }
 
-std::string Notice(int number, TDateTime when, const std::string& code)
+// A sale notification: the FN, the receipt and its time, then one item
+// structure per code sold.
+std::string Notice(int number, TDateTime when, const std::vector<std::string>& codes)
 {
     const auto unix = static_cast<uint32_t>(std::llround((when.Value - 25569.0) * 86400.0));
     std::string body = FNTlv(1041, FNSerial) + FNTlv(1040, LittleEndian(static_cast<uint32_t>(12 + number), 4)) +
-                       FNTlv(1012, LittleEndian(unix, 4)) +
-                       FNTlv(2007, FNTlv(2000, code) + FNTlv(2110, std::string(1, '\x01')) +
-                                       FNTlv(1023, std::string("\x00\x01", 2)));
+                       FNTlv(1012, LittleEndian(unix, 4));
+    for (const std::string& code : codes)
+        body += FNTlv(2007, FNTlv(2000, code) + FNTlv(2110, std::string(1, '\x01')) +
+                                FNTlv(1023, std::string("\x00\x01", 2)));
     std::string bytes = std::string("\x01\x00\x00\x00", 4) + body;
     const uint16_t crc = Crc16(bytes);
     bytes[2] = static_cast<char>(crc & 0xFF);
@@ -277,11 +285,10 @@ void Seed(MarkingState& m)
         ("0104601234567893215Abc9Xy\x1D" "91EE11\x1D" "92Zr4wLaY9nX3qM0sU5oC7dG2iK6tE1hB8fV+jP/yRxF1="),
         ("010460043993125621JgXJ5.T\x1D" "93dGVz"),
     };
-    int number = 1;
     for (const char* code : Codes) {
+        const int number = ++m.LastNumber;
         const TDateTime when = EncodeDateTime({2026, 2, 12, 10 + number, 15, 0});
-        m.Queue.push_back({number, when, Notice(number, when, code)});
-        ++number;
+        m.Queue.push_back({number, when, Notice(number, when, {code})});
     }
 }
 
@@ -361,7 +368,7 @@ void InstallCheck(SimDriver& sim, const std::shared_ptr<FNModel>& fn, const std:
         if (!code)
             return BadParameter;
         const CodeKind kind = KindOf(*code, false);
-        const CheckOutcome answer = ServerAnswer(kind, Offline(*fn));
+        const CheckOutcome answer = ServerAnswer(kind, Offline(*fn), *code);
         SetLocalCheck(p, kind);
         p.Set({{prop::KMServerErrorCode, int32_t{answer.ServerCode}},
                {prop::KMServerCheckingStatus, int32_t{answer.Status}}});
@@ -377,14 +384,14 @@ void InstallCheck(SimDriver& sim, const std::shared_ptr<FNModel>& fn, const std:
             return fn::WrongState;
         s.Props().Set(prop::KMServerCheckingStatus, int32_t{m->Pending->Status});
         if (accept)
-            ++m->Saved;
+            m->Saved.push_back(m->Pending->Code);
         m->Pending.reset();
         return code::Ok;
     };
     sim.Handle(method::FNAcceptMakringCode, [decide](SimDriver& s) { return decide(s, true); });
     sim.Handle(method::FNDeclineMarkingCode, [decide](SimDriver& s) { return decide(s, false); });
     sim.Handle(method::FNMarkingClearBuffer, [m](SimDriver&) {
-        m->Saved = 0;
+        m->Saved.clear();
         m->Pending.reset();
         return code::Ok;
     });
@@ -402,13 +409,13 @@ void InstallCheck(SimDriver& sim, const std::shared_ptr<FNModel>& fn, const std:
     });
     sim.Handle(method::FNGetMarkingCodeWorkStatus, [fn, m](SimDriver& s) {
         const int checkState = !m->Pending ? 1 : Offline(*fn) ? 2 : 4;
-        const int flags = 1 | (m->Pending ? 2 : 0) | (m->Saved > 0 ? 4 : 0) | (m->Queue.empty() ? 0 : 8);
+        const int flags = 1 | (m->Pending ? 2 : 0) | (m->Saved.empty() ? 0 : 4) | (m->Queue.empty() ? 0 : 8);
         const int fill = Fill(*m);
         s.Props().Set({{prop::MCCheckStatus, int32_t{checkState}},
-                       {prop::MCNotificationStatus, int32_t{m->Saved > 0 ? 1 : 0}},
+                       {prop::MCNotificationStatus, int32_t{m->Saved.empty() ? 0 : 1}},
                        {prop::MCCommandFlags, int32_t{flags}},
-                       {prop::MCCheckResultSavedCount, int32_t{m->Saved}},
-                       {prop::MCRealizationCount, int32_t{m->Saved}},
+                       {prop::MCCheckResultSavedCount, static_cast<int32_t>(m->Saved.size())},
+                       {prop::MCRealizationCount, static_cast<int32_t>(m->Saved.size())},
                        {prop::MCStorageSize, int32_t{fill < 50 ? 0 : fill < 80 ? 1 : fill < 90 ? 2 : 3}},
                        {prop::MessageCount, static_cast<int32_t>(m->Queue.size())}});
         return code::Ok;
@@ -546,6 +553,17 @@ void InstallMarking(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallNotifications(sim, m);
     InstallTags(sim, m);
     InstallItemCode(sim, m);
+    // A receipt closed with accepted codes queues their sale notification.
+    for (com::DispId close : {method::CloseCheck, method::CloseCheckWithKPK, method::CloseCheckBel, method::CloseCheckEx})
+        sim.Extend(close, [m](SimDriver&) {
+            if (m->Saved.empty())
+                return code::Ok;
+            const int number = ++m->LastNumber;
+            const TDateTime when = RegisterNow();
+            m->Queue.push_back({number, when, Notice(number, when, m->Saved)});
+            m->Saved.clear();
+            return code::Ok;
+        });
 }
 
 } // namespace kelvo

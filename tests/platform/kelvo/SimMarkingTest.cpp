@@ -222,6 +222,29 @@ TEST_F(SimMarking, ItemCodeNeedsAnOpenReceipt)
     EXPECT_EQ(Call(m::FNSendItemCodeData), 0);
 }
 
+TEST_F(SimMarking, AReceiptWithAcceptedCodesQueuesItsNotification)
+{
+    ASSERT_EQ(Check(Code44), 0);
+    ASSERT_EQ(Call(m::FNAcceptMakringCode), 0);
+    Put(p::Price, Currency::FromCount(100000));
+    Put(p::Quantity, 1.0);
+    Put(p::Department, 1);
+    ASSERT_EQ(Call(m::Sale), 0);
+    Put(p::Summ1, Currency::FromCount(100000));
+    ASSERT_EQ(Call(m::CloseCheck), 0);
+    ASSERT_EQ(Call(m::FNGetMarkingCodeWorkStatus), 0);
+    EXPECT_EQ(Int(p::MCCheckResultSavedCount), 0);
+    EXPECT_EQ(Int(p::MessageCount), 4);
+
+    // Read whole: the fourth holds the code sold.
+    ASSERT_EQ(Call(m::FNBeginReadNotifications), 0);
+    std::string last;
+    while (Call(m::FNReadNotificationBlock) == 0)
+        last = Int(p::DataOffset) == 0 ? Str(p::DataBlock) : last + Str(p::DataBlock);
+    EXPECT_EQ(Int(p::NotificationNumber), 4);
+    EXPECT_NE(last.find(Code44), std::string::npos);
+}
+
 TEST(SimMarkingReadyFN, NoNotificationsAndNoChecksBeforeTheRegistration)
 {
     ScopedEnv state("KELVO_SIMFNSTATE", "ready");
