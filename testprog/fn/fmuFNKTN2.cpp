@@ -237,8 +237,6 @@ TfmFNKTN2::TfmFNKTN2(QWidget* AOwner) : TPage(AOwner)
     fields.Add(0, N_("Количество:"), edtQuantity);
     chkFractional = vcl::NewCheck(this, "chkFractional", N_("Дробное кол-во (ФФД 1.2):"));
     fields.AddWide(0, chkFractional);
-    edtNotificationNumber = vcl::NewEdit(this, "edtNotificationNumber", {.Text = "1", .Allowed = vcl::Digits});
-    fields.Add(0, N_("№"), edtNotificationNumber);
     edtNumerator = vcl::NewEdit(this, "edtNumerator", {.Text = "1"});
     fields.Add(1, N_("Числитель:"), edtNumerator);
     edtDenominator = vcl::NewEdit(this, "edtDenominator", {.Text = "1"});
@@ -247,6 +245,8 @@ TfmFNKTN2::TfmFNKTN2(QWidget* AOwner) : TPage(AOwner)
     fields.AddWide(1, chkOSU);
     chkExtractGTIN = vcl::NewCheck(this, "chkExtractGTIN", N_("Выделять КТ из КМ"));
     fields.AddWide(1, chkExtractGTIN);
+    edtNotificationNumber = vcl::NewEdit(this, "edtNotificationNumber", {.Text = "1", .Allowed = vcl::Digits});
+    fields.Add(0, N_("№"), edtNotificationNumber);
     edtCRC = vcl::NewEdit(this, "edtCRC", {.Text = "1", .Allowed = vcl::Digits});
     fields.Add(1, N_("CRC"), edtCRC);
     auto* lblArchive = vcl::NewLabel(this, "lblArchive",
