@@ -1,4 +1,5 @@
-// Both hex-text readers: foundation's (bytes) and the FN pages' (text).
+// The hex-text readers: foundation's (bytes), the FN pages' (text) and
+// their strict one.
 
 #include "fuzz/FuzzCheck.h"
 
@@ -8,6 +9,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,6 +1,6 @@
 // The simulated register's receipt database queried by session (the
 // storage's documents in TLV form are SimFNDocuments', the notifications
-// SimNotifications'). The reading ends with -41, no more documents.
+// SimMarking's). The reading ends with -41, no more documents.
 
 #include "platform/kelvo/SimFN.h"
 

@@ -88,6 +88,7 @@ void SimDriver::Install()
     InstallUserFont(*this);
     InstallFNClose(*this);
     InstallNetwork(*this);
+    InstallMarking(*this, fn);
 }
 
 const FNModel& SimDriver::FN() const

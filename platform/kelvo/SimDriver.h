@@ -167,5 +167,7 @@ void InstallTags(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 void InstallFNClose(SimDriver& sim);
 // The network tables' addresses and the DHCP wait (after the tables).
 void InstallNetwork(SimDriver& sim);
+// The FN's marking codes and notifications, the item codes (after the FN model).
+void InstallMarking(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo

@@ -378,7 +378,6 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallFNCorrection(sim, fn);
     InstallTags(sim, fn);
     InstallOFD(sim, model, fn);
-    InstallNotifications(sim, fn);
     InstallFNArchive(sim, fn);
 }
 

@@ -93,9 +93,6 @@ void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
 // The FN's exchange with the operator: the queue, the tickets, the printed
 // confirmation.
 void InstallOFD(SimDriver& sim, const SessionModel& session, const std::shared_ptr<FNModel>& fn);
-// The notifications on marked goods: reading them block by block, their
-// confirmation, the transfer state.
-void InstallNotifications(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 // Reading documents of the store into an archive file.
 void InstallFNArchive(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 

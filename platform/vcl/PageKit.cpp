@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -230,9 +231,46 @@ QRadioButton* NewRadio(QWidget* Parent, const char* Name, const QString& Caption
     return radio;
 }
 
+namespace {
+
+constexpr QChar GroupSeparator(0x1D);
+
+class TGroupSeparatorMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool ctrlBracket =
+            event->key() == Qt::Key_BracketRight && (event->modifiers() & Qt::ControlModifier);
+        if (event->text() == QString(GroupSeparator) || ctrlBracket) {
+            insertPlainText(GroupSeparatorText);
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (!source->hasText()) {
+            QPlainTextEdit::insertFromMimeData(source);
+            return;
+        }
+        QString text = source->text();
+        text.replace(GroupSeparator, GroupSeparatorText);
+        insertPlainText(text);
+    }
+};
+
+} // namespace
+
 QPlainTextEdit* NewMemo(QWidget* Parent, const char* Name, const TMemoOptions& Options)
 {
-    auto* memo = Named(new QPlainTextEdit(Options.Text, Parent), Name);
+    auto* memo = Named(Options.GroupSeparatorAsText ? new TGroupSeparatorMemo(Options.Text, Parent)
+                                                    : new QPlainTextEdit(Options.Text, Parent),
+                       Name);
     if (Options.ReadOnly)
         memo->setReadOnly(true);
     if (Options.NeverStored)

@@ -101,7 +101,14 @@ struct TMemoOptions {
     QString Text{};
     bool ReadOnly = false;
     bool NeverStored = false;
+    // The group separator (GS, 0x1D) of marking codes as the text "<0x1D>":
+    // typed (Ctrl+]) it inserts that text, pasted each GS becomes it (the
+    // clipboard itself stays as it was).
+    bool GroupSeparatorAsText = false;
 };
+
+// The text that stands for a GS in such a memo.
+inline const QString GroupSeparatorText = QStringLiteral("<0x1D>");
 
 struct TDateOptions {
     bool Today = false;       // starts at the current date (a time editor: the current time)

@@ -1,4 +1,5 @@
 #include "testprog/fn/fmuFNOFD.h"
+#include "testprog/fn/KMServerExchange.h"
 
 #include "foundation/untDriver.h"
 #include "platform/rtl/Convert.h"
@@ -37,16 +38,6 @@ QString JoinFields(TDriver& D, std::initializer_list<int> Fields)
 }
 
 } // namespace
-
-QString MessageStateToStr(int Value)
-{
-    switch (Value) {
-    case 0: return GetRes("нет активного обмена");
-    case 1: return GetRes("начато чтение уведомления");
-    case 2: return GetRes("ожидание квитанции на уведомление");
-    default: return GetRes("неизвестное значение");
-    }
-}
 
 QString OFDErrorToStr(int Flag, int Code)
 {
@@ -166,19 +157,8 @@ void TfmFNOFD::btnGetKMServerExchangeStatusClick()
     TFNReport report(Memo);
     TDriver& d = Driver();
     Check(d.FNGetKMServerExchangeStatus());
-    const int state = d.MessageState();
-    report.AddPlain(GetRes("Состояние передачи уведомлений   : ") + QString::number(state) + QStringLiteral(", ") +
-                    MessageStateToStr(state));
-    report.AddPlain(GetRes("Количество уведомлений в очереди : ") + QString::number(d.MessageCount()));
-    report.AddPlain(GetRes("Номер текущего уведомления       : ") + QString::number(d.MessageNumber()));
-    const TDateTime date = d.Date();
-    const TDateTime time = d.Time();
-    if (date.Value + time.Value != 0)
-        report.AddPlain(GetRes("Дата и время текущего уведомления: ") + TFNReport::DateAndTime(date, time));
-    else
-        report.AddPlain(GetRes("Дата и время текущего уведомления: на все уведомления получена квитанция"));
-    report.AddPlain(GetRes("Заполн. обл. хранения уведомлений  : ") + QString::number(d.FreeMemorySize()) +
-                    QLatin1Char('%'));
+    for (const QString& line : KMServerExchangeLines(d))
+        report.AddPlain(line);
 }
 
 void TfmFNOFD::btnGetInfoExchangeStatusExClick()

@@ -34,7 +34,5 @@ private:
     void btnSaveClick();
 };
 
-// The notification transfer state: 0 "нет активного обмена", ...
-QString MessageStateToStr(int Value);
 // "0, Нет ошибок" without the error flag; otherwise the code, ", " and its text.
 QString OFDErrorToStr(int Flag, int Code);

@@ -35,7 +35,9 @@
 // TfmFNOperation2
 #include "testprog/fn/fmuFNOperation2.h"
 // TfmFNKTN
+#include "testprog/fn/fmuFNKTN.h"
 // TfmFNKTN2
+#include "testprog/fn/fmuFNKTN2.h"
 // TfmFNAgent
 #include "testprog/fn/fmuFNAgent.h"
 // 04 Чеки (ФФД 1.0)
@@ -192,7 +194,9 @@ std::vector<TPageGroup> PageRegistry()
             // TfmFNOperation2 "Чек коррекции (ФФД 1.05)"
             PageClass<TfmFNOperation2>,
             // TfmFNKTN "КТ"
+            PageClass<TfmFNKTN>,
             // TfmFNKTN2 "КТ 2"
+            PageClass<TfmFNKTN2>,
             // TfmFNAgent "Агент"
             PageClass<TfmFNAgent>,
         }},

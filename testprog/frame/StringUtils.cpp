@@ -67,6 +67,14 @@ QByteArray StrictHexToStr(const QString& Text)
     return bytes;
 }
 
+QString WithoutLineBreaks(const QString& Text)
+{
+    QString line = Text;
+    line.remove(QStringLiteral("\r\n"));
+    line.remove(QLatin1Char('\n'));
+    return line;
+}
+
 } // namespace StringUtils
 
 QString AddLeadingZeros(const QString& S, int N)

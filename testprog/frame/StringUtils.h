@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+
 namespace StringUtils {
 
 // "01 AB": two upper-case hex digits a byte, one blank between bytes.
@@ -16,6 +17,10 @@ QByteArray HexToStr(const QString& Text);
 // The same walk over text that must be hex as a whole: a token that is not
 // hex raises EConvertError naming it, and nothing is returned.
 QByteArray StrictHexToStr(const QString& Text);
+
+// A memo's lines as one line: every line break (LF, or CR LF as a memo of
+// the system's own writes it) removed.
+QString WithoutLineBreaks(const QString& Text);
 
 } // namespace StringUtils
 

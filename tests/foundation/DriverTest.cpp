@@ -129,6 +129,15 @@ TDateTime Changed(TDateTime v) { return TDateTime(v.Value + 1); }
 int Expected(std::string_view method)
 {
     if (method == "DBGetNextDocument" || method == "DBPrintNextDocument") return -41;
+    // The FN's marking codes: nothing checked to accept or decline, no
+    // notification read to confirm (2); the
+    // walk's code ends in "ж", which no FN takes (9); the walk's marking
+    // type is none the FN knows (87). The first notification's first block
+    // comes after the reading begun.
+    for (std::string_view unchecked : {"FNAcceptMakringCode", "FNConfirmNotificationRead", "FNDeclineMarkingCode"})
+        if (method == unchecked) return 2;
+    if (method == "FNCheckItemBarcode" || method == "FNSendItemBarcode") return 9;
+    if (method == "FNSendItemCodeData") return 87;
     // The ware base holds no ware of the walk's code (it is written after).
     for (std::string_view ware : {"GetWareBaseCashRegs", "ReadWare", "RemoveWare"})
         if (method == ware) return 8;
@@ -141,8 +150,6 @@ int Expected(std::string_view method)
     if (method == "FNReadFiscalBarcode" || method == "FNRequestRegistrationTLV") return 8;
     // The document asked for has no operator's ticket.
     if (method == "FNGetOFDTicketByDocNumber" || method == "FNPrintOperatorConfirm") return 8;
-    // The notification's CRC is not the one given.
-    if (method == "FNConfirmNotificationRead") return 9;
     // The archive saved under the walk's file name replaced the tables'
     // export there: it is no tables file.
     if (method == "ImportTables") return -30;

@@ -10,6 +10,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -205,6 +207,33 @@ TEST_F(PageKitTest, CharacterFilterTakesOnlyTheAllowedTypedCharacters)
     vcl::SetAllowedChars(digits, {});
     QTest::keyClicks(digits, "x");
     EXPECT_EQ(digits->text(), "12x");
+}
+
+TEST_F(PageKitTest, GroupSeparatorMemoShowsEveryGSAsText)
+{
+    QPlainTextEdit* memo = vcl::NewMemo(page.get(), "memBarcode", {.Text = "0104", .GroupSeparatorAsText = true});
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(2);
+    memo->setTextCursor(cursor);
+    // Ctrl+] types the GS: its text goes in at the caret, which moves past it.
+    QKeyEvent gs(QEvent::KeyPress, Qt::Key_BracketRight, Qt::ControlModifier, QString(QChar(0x1D)));
+    QApplication::sendEvent(memo, &gs);
+    EXPECT_EQ(memo->toPlainText(), "01<0x1D>04");
+    EXPECT_EQ(memo->textCursor().position(), 8);
+
+    // A paste turns each GS into its text; the clipboard keeps its own.
+    const QString clip = QStringLiteral("91EE10") + QChar(0x1D) + QStringLiteral("92ab") + QChar(0x1D);
+    QApplication::clipboard()->setText(clip);
+    memo->moveCursor(QTextCursor::End);
+    memo->paste();
+    EXPECT_EQ(memo->toPlainText(), "01<0x1D>0491EE10<0x1D>92ab<0x1D>");
+    EXPECT_EQ(QApplication::clipboard()->text(), clip);
+
+    // A memo without the option takes the GS as it is.
+    QPlainTextEdit* plain = vcl::NewMemo(page.get(), "memPlain");
+    QApplication::clipboard()->setText(clip);
+    plain->paste();
+    EXPECT_EQ(plain->toPlainText(), clip);
 }
 
 TEST_F(PageKitTest, CodeListsGiveTheCodeOfTheSelectedItem)

@@ -1,3 +1,4 @@
+#include "testprog/fn/KMServerExchange.h"
 #include "testprog/fn/fmuFNOFD.h"
 
 #include "platform/rtl/DateTime.h"

@@ -4,10 +4,13 @@
 #include "testprog/fn/fmuFNArchive.h"
 #include "testprog/fn/fmuFNData.h"
 #include "testprog/fn/fmuFNFiscalization.h"
+#include "testprog/fn/fmuFNKTN.h"
+#include "testprog/fn/fmuFNKTN2.h"
 #include "testprog/fn/fmuFNOFD.h"
 
 #include "foundation/untDriver.h"
 #include "platform/rtl/RtlQt.h"
+#include "testprog/fn/Notifications.h"
 #include "testprog/frame/LangUtils.h"
 #include "testprog/frame/PrinterTypes.h"
 #include "tests/support/RecordingReporter.h"
@@ -254,9 +257,9 @@ TEST_F(FNOFDSimTest, TheQueueTicketsAndTheExtendedStatus)
 
     Click("btnGetKMServerExchangeStatus");
     EXPECT_EQ(Memo(), QStringList({"Состояние передачи уведомлений   : 0, нет активного обмена",
-                                   "Количество уведомлений в очереди : 6", "Номер текущего уведомления       : 1",
-                                   "Дата и время текущего уведомления: 16.03.2026 11:05:00",
-                                   "Заполн. обл. хранения уведомлений  : 3%"}));
+                                   "Количество уведомлений в очереди : 3", "Номер текущего уведомления       : 1",
+                                   "Дата и время текущего уведомления: 12.02.2026 11:15:00",
+                                   "Заполн. обл. хранения уведомлений  : 2%"}));
 
     Click("btnGetInfoExchangeStatusEx");
     const QStringList memo = Memo();
@@ -297,7 +300,7 @@ TEST_F(FNArchiveSimTest, BothArchivesExportAndOneStopsMidWay)
 
     Click("btnRequestNotificationCount");
     EXPECT_EQ(FPage->edtFirstNotification->text(), "1");
-    EXPECT_EQ(FPage->edtNotificationCount->text(), "6");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "3");
 
     // A stop while reading is shown; nothing is confirmed.
     QTimer::singleShot(0, FPage.get(), [this] { FPage->btnStop->click(); });
@@ -305,15 +308,15 @@ TEST_F(FNArchiveSimTest, BothArchivesExportAndOneStopsMidWay)
     EXPECT_EQ(FReporter.Messages, QStringList({"Прервано пользователем"}));
     FReporter.Messages.clear();
     Click("btnRequestNotificationCount");
-    EXPECT_EQ(FPage->edtNotificationCount->text(), "6");
+    EXPECT_EQ(FPage->edtNotificationCount->text(), "3");
 
     FDialogs->AnswerFile(dir.filePath("notifications.crpt2"));
     Click("btnSaveNotifications");
-    EXPECT_EQ(FDialogs->LastFileOptions.FileName, "7380440800012345_1_6");
+    EXPECT_EQ(FDialogs->LastFileOptions.FileName, "7380440800012345_1_3");
     EXPECT_EQ(FDialogs->Transcript.last(), "information: Файл успешно сохранен");
     QFile notifications(dir.filePath("notifications.crpt2"));
     ASSERT_TRUE(notifications.open(QIODevice::ReadOnly));
-    EXPECT_GT(notifications.size(), 375 + 6 * 4);
+    EXPECT_GT(notifications.size(), 375 + 3 * 4);
     // Every one confirmed: none left.
     Click("btnRequestNotificationCount");
     EXPECT_EQ(FPage->edtNotificationCount->text(), "0");
@@ -374,6 +377,162 @@ TEST_F(FNDataSimTest, ListTheDocumentsReadOneAsTLVAndSaveIt)
     FPage->Memo->setPlainText("F4 03 04");
     Click("btnFNSendTLVOperation");
     EXPECT_EQ(Driver().ResultCode(), 87);
+}
+
+using FNMarkingSimTest = SimPageTest<TfmFNKTN2>;
+
+// The memo's line that begins so, or "(none)".
+QString ResultLine(TfmFNKTN2& page, const QString& start)
+{
+    for (const QString& line : page.memResult->toPlainText().split('\n'))
+        if (line.startsWith(start))
+            return line;
+    return QStringLiteral("(none)");
+}
+
+TEST_F(FNMarkingSimTest, SampleCodeChecksIsAcceptedAndRecognised)
+{
+    TfmFNKTN2& page = *FPage;
+    Click("btnCheck");
+    EXPECT_EQ(ResultLine(page, "Результат локальной"), "Результат локальной проверки : 0, КМ проверен в ФН");
+    EXPECT_EQ(ResultLine(page, "Распознанный тип КМ"),
+              "Распознанный тип КМ          : 4, КМ со значением кода проверки длиной 44 символа, подлежащим "
+              "проверке в ФН");
+    EXPECT_EQ(ResultLine(page, "Код ответа ФН"), "Код ответа ФН на команду онлайн-проверки: 0, Ошибок нет");
+    EXPECT_EQ(ResultLine(page, "Результат проверки КМ"), "Результат проверки КМ        : 15");
+    EXPECT_EQ(ResultLine(page, "Реквизиты"), "Реквизиты ответа сервера     : 3A 08 01 00 0F 3D 08 01 00 01");
+    Click("btnWorkStatus");
+    EXPECT_EQ(ResultLine(page, "Состояние проверки КМ"),
+              "Состояние проверки КМ               : 4, получен ответ на запрос о статусе КМ в команде B6h");
+
+    Click("btnAccept");
+    EXPECT_EQ(ResultLine(page, "Сохраненный"), "Сохраненный результат проверки КМ: 15");
+    Click("btnWorkStatus");
+    EXPECT_EQ(ResultLine(page, "Кол-во сохр."), "Кол-во сохр. результатов проверки КМ: 1");
+    EXPECT_EQ(ResultLine(page, "Состояние проверки КМ"), "Состояние проверки КМ               : 1, нет КМ на проверке");
+    // Nothing waits to be accepted now: the FN's answer ends the action.
+    Click("btnAccept");
+    EXPECT_EQ(Driver().ResultCode(), 2);
+    EXPECT_TRUE(page.memResult->toPlainText().isEmpty());
+
+    Click("btnSend");
+    EXPECT_EQ(ResultLine(page, "Распознанный тип КТ"), "Распознанный тип КТ: Код GS1 Data Matrix: КМ-44");
+    page.chkOSU->click();
+    page.chkExtractGTIN->click();
+    page.memBarcode->setPlainText("4601234567893");
+    Click("btnSend");
+    EXPECT_EQ(ResultLine(page, "Распознанный тип КТ"), "Распознанный тип КТ: ОСУ EAN-13");
+
+    Click("btnClearBuffer");
+    Click("btnWorkStatus");
+    EXPECT_EQ(ResultLine(page, "Кол-во сохр."), "Кол-во сохр. результатов проверки КМ: 0");
+}
+
+TEST_F(FNMarkingSimTest, MeasuredGoodsAndCodesTheFNCannotTake)
+{
+    TfmFNKTN2& page = *FPage;
+    page.cbItemStatus->setCurrentIndex(1);
+    emit page.cbItemStatus->activated(1);
+    page.chkFractional->click();
+    Type("edtNumerator", "1");
+    Type("edtDenominator", "3");
+    Click("btnCheck");
+    EXPECT_EQ(ResultLine(page, "Результат локальной"), "Результат локальной проверки : 0, КМ проверен в ФН");
+
+    // A code of characters no FN takes: its answer ends the action.
+    page.memBarcode->setPlainText("код");
+    Click("btnCheck");
+    EXPECT_EQ(Driver().ResultCode(), 9);
+    EXPECT_TRUE(page.memResult->toPlainText().isEmpty());
+    // A GS1 code without its check code: checked by the server alone.
+    page.memBarcode->setPlainText("0104650117240408215Nkq+hR");
+    Click("btnCheck");
+    EXPECT_EQ(ResultLine(page, "Результат локальной"),
+              "Результат локальной проверки : 3, Проверка невозможна, так как отсутствуют теги 91 и / или 92 или "
+              "их формат неверный");
+    EXPECT_EQ(ResultLine(page, "Распознанный тип КМ"), "Распознанный тип КМ          : 0, Тип КМ не идентифицирован");
+}
+
+TEST_F(FNMarkingSimTest, NotificationsReadWholeWithTheirCRCAndConfirmed)
+{
+    TfmFNKTN2& page = *FPage;
+    Click("btnExchangeStatus");
+    EXPECT_EQ(ResultLine(page, "Количество уведомлений"), "Количество уведомлений в очереди : 3");
+    EXPECT_EQ(ResultLine(page, "Номер текущего"), "Номер текущего уведомления       : 1");
+    EXPECT_EQ(ResultLine(page, "Состояние передачи"), "Состояние передачи уведомлений   : 0, нет активного обмена");
+
+    Click("btnBeginRead");
+    EXPECT_EQ(ResultLine(page, "Количество"), "Количество уведомлений    : 3");
+    const QString size = ResultLine(page, "Размер первого").section(": ", 1);
+    Click("btnReadBlock");
+    EXPECT_EQ(ResultLine(page, "Смещение"), "Смещение текущего уведомления: 0");
+    EXPECT_EQ(ResultLine(page, "Размер текущего"), "Размер текущего уведомления  : " + size);
+    Click("btnReadBlock");
+    EXPECT_EQ(ResultLine(page, "Смещение"), "Смещение текущего уведомления: 100");
+
+    // Read whole from the start, its CRC computed over its bytes.
+    Click("btnBeginRead");
+    Click("btnReadNotification");
+    EXPECT_EQ(ResultLine(page, "Уведомление"), "Уведомление: 1");
+    const QStringList lines = page.memResult->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    const QByteArray bytes = QByteArray::fromHex(lines[3].toLatin1());
+    EXPECT_EQ(bytes.size(), size.toInt());
+    EXPECT_EQ(page.edtCRC->text(), QString::number(NotificationCRC(bytes)));
+    EXPECT_EQ(lines[1], "CRC: " + page.edtCRC->text());
+    EXPECT_EQ(page.edtNotificationNumber->text(), "1");
+    Click("btnExchangeStatus");
+    EXPECT_EQ(ResultLine(page, "Состояние передачи"),
+              "Состояние передачи уведомлений   : 2, ожидание квитанции на уведомление");
+
+    // A wrong CRC is refused and the notification stays.
+    const QString crc = page.edtCRC->text();
+    Type("edtCRC", QString::number((crc.toInt() + 1) % 65536));
+    Click("btnConfirm");
+    EXPECT_EQ(Driver().ResultCode(), 9);
+    Type("edtCRC", crc);
+    Click("btnConfirm");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    Click("btnExchangeStatus");
+    EXPECT_EQ(ResultLine(page, "Количество уведомлений"), "Количество уведомлений в очереди : 2");
+    EXPECT_EQ(ResultLine(page, "Номер текущего"), "Номер текущего уведомления       : 2");
+
+    // The next ones follow, then no more.
+    Click("btnReadNotification");
+    EXPECT_EQ(ResultLine(page, "Уведомление"), "Уведомление: 2");
+    Click("btnReadNotification");
+    EXPECT_EQ(ResultLine(page, "Уведомление"), "Уведомление: 3");
+    Click("btnReadNotification");
+    EXPECT_EQ(ResultLine(page, "Уведомление"), "Уведомление: 0");
+}
+
+using FNItemCodeSimTest = SimPageTest<TfmFNKTN>;
+
+TEST_F(FNItemCodeSimTest, ItemCodeGoesIntoTheOpenReceipt)
+{
+    TfmFNKTN& page = *FPage;
+    page.memCode->setPlainText("4601234567893");
+    page.cbMarkingType->setCurrentIndex(2);
+    Click("btnSend");
+    EXPECT_EQ(Driver().ResultCode(), 2);
+
+    TDriver& d = Driver();
+    d.setPrice(Currency::FromDouble(10));
+    d.setQuantity(1);
+    d.setDepartment(1);
+    ASSERT_EQ(d.Sale(), 0);
+    Click("btnSend");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    page.cbMarkingType->setCurrentIndex(4);
+    page.memCode->setPlainText("5Nkq+hR");
+    Type("edtGTIN", "0465011724040");
+    Click("btnSend");
+    EXPECT_EQ(Driver().ResultCode(), 87);
+    Type("edtGTIN", "04650117240408");
+    Click("btnSend");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    d.setSumm1(Currency::FromDouble(10));
+    EXPECT_EQ(d.CloseCheck(), 0);
 }
 
 } // namespace

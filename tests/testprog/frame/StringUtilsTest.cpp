@@ -47,3 +47,21 @@ TEST(StringUtils, AddLeadingZeros)
                    Case{"", 3, "000"}, Case{"12", 0, ""}})
         EXPECT_EQ(AddLeadingZeros(c.s, c.n), c.out) << c.s << " " << c.n;
 }
+
+TEST(StringUtils, StrictHexTakesOnlyHexThroughAndThrough)
+{
+    struct Case {
+        const char* text;
+        QByteArray bytes;
+    };
+    for (const Case& c : {Case{"1 02 ABCD", QByteArray("\x01\x02\xAB\xCD", 4)},
+                          Case{"ab\tcd\r\nEF ", QByteArray("\xAB\xCD\xEF", 3)}})
+        EXPECT_EQ(StringUtils::StrictHexToStr(QString::fromUtf8(c.text)), c.bytes) << c.text;
+    for (const char* bad : {"+1", "0x12", "12,34"})
+        EXPECT_THROW(StringUtils::StrictHexToStr(QString::fromUtf8(bad)), EConvertError) << bad;
+}
+
+TEST(StringUtils, WithoutLineBreaks)
+{
+    EXPECT_EQ(StringUtils::WithoutLineBreaks("01\r\n02\n03\r"), "010203\r");
+}
