@@ -14,11 +14,15 @@
 #include "wizard/fmuCloseFN.h"
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
+#include "wizard/fmuFFD.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuINN.h"
 #include "wizard/fmuSearchDevice.h"
+#include "wizard/fmuSelectClientType.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuTCPParams.h"
+#include "wizard/fmuUserParams.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -214,12 +218,12 @@ void TfmMain::RegisterPages()
     AddPage<TfmConnectDevice>();              // 0
     AddPage<TfmSearchDevice>();               // 1
     AddPage<TfmSelectWorkType>();             // 2
-    // TfmSelectClientType                    // 3
+    AddPage<TfmSelectClientType>();           // 3
     AddPage<TfmEnterSerial>();                // 4
     // TfmOFDParams                           // 5
-    // TfmUserParams                          // 6
+    AddPage<TfmUserParams>();                 // 6
     // TfmWorkMode                            // 7
-    // TfmINN                                 // 8
+    AddPage<TfmINN>();                        // 8
     // TfmFiscalizationBefore                 // 9
     // TfmFiscalizationInfo                   // 10
     // TfmSelectNetType                       // 11
@@ -233,7 +237,7 @@ void TfmMain::RegisterPages()
     AddPage<TfmTCPParams>();                  // 19
     // TfmCheckEthernet                       // 20
     AddPage<TfmBeforeCloseFN>();              // 21
-    // TfmFFD                                 // 22
+    AddPage<TfmFFD>();                        // 22
     AddPage<TfmCloseFN>();                    // 23
     // TfmKKTParamsN7                         // 24
     // TfmOpenRegParamsN7                     // 25
