@@ -86,6 +86,7 @@ void SimDriver::Install()
     InstallUserFont(*this);
     InstallFirmware(*this);
     InstallFNClose(*this);
+    InstallOSU(*this);
 }
 
 SimDriver::Entry& SimDriver::EntryOf(com::DispId method)

@@ -140,5 +140,6 @@ void InstallUserFont(SimDriver& sim);
 void InstallFirmware(SimDriver& sim);
 // After the FN's closure: no registration and no receipt (after the FN model).
 void InstallFNClose(SimDriver& sim);
+void InstallOSU(SimDriver& sim);
 
 } // namespace kelvo
