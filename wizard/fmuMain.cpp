@@ -23,6 +23,7 @@
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuTCPParams.h"
 #include "wizard/fmuUserParams.h"
+#include "wizard/fmuWorkMode.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -222,7 +223,7 @@ void TfmMain::RegisterPages()
     AddPage<TfmEnterSerial>();                // 4
     // TfmOFDParams                           // 5
     AddPage<TfmUserParams>();                 // 6
-    // TfmWorkMode                            // 7
+    AddPage<TfmWorkMode>();                   // 7
     AddPage<TfmINN>();                        // 8
     // TfmFiscalizationBefore                 // 9
     // TfmFiscalizationInfo                   // 10

@@ -309,8 +309,9 @@ TEST_F(RegistrationPagesTest, INNPageOnAReregistrationShowsTheRegister)
     EXPECT_EQ(R().INN, "7712345671");
     EXPECT_EQ(R().RNM, "0000000001027482");
     EXPECT_EQ(Controller()->NextPageClass, PageClass::TfmWorkMode);
+    // The check's own disconnection, then the work-mode page's.
     EXPECT_EQ(Transcript({.Puts = false, .Names = {"ReadSerialNumber", "Disconnect"}}),
-              (Lines {"call ReadSerialNumber -> 0", "call Disconnect -> 0"}));
+              (Lines {"call ReadSerialNumber -> 0", "call Disconnect -> 0", "call Disconnect -> 0"}));
 }
 
 TEST_F(RegistrationPagesTest, INNPageOnAFirstRegistration)

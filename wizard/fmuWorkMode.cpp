@@ -1,0 +1,349 @@
+#include "wizard/fmuWorkMode.h"
+
+#include "foundation/BinUtils.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/RtlQt.h"
+#include "platform/vcl/DialogService.h"
+#include "platform/vcl/Guard.h"
+#include "platform/vcl/PageKit.h"
+#include "wizard/Controller.h"
+#include "wizard/PageClasses.h"
+#include "wizard/WizardDriver.h"
+#include "wizard/fmuReasonCodes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int FFD105 = 2;
+constexpr int FFD12 = 4;
+// FNGetOSUSupportStatus on firmware that does not know the query.
+constexpr int NoSuchCommand = 55;
+constexpr int NotSupportedByFirmware = 51;
+constexpr int FNWithoutOSU = 255;
+
+const int TaxBits[] = {0, 1, 2, 4, 5};
+
+QCheckBox* AddBox(QWidget* Parent, QVBoxLayout* Layout, const std::string& Name, const QString& Caption)
+{
+    QCheckBox* box = vcl::NewCheck(Parent, Name.c_str(), Caption);
+    Layout->addWidget(box);
+    return box;
+}
+
+QGroupBox* NewGroup(QWidget* Parent, const char* Name, const QString& Caption, QVBoxLayout*& Layout)
+{
+    QGroupBox* group = vcl::NewGroup(Parent, Name, Caption);
+    Layout = new QVBoxLayout(group);
+    Layout->setSpacing(2);
+    return group;
+}
+
+std::vector<QCheckBox*> AddBoxes(QWidget* Parent, QVBoxLayout* Layout, const char* Prefix,
+                                 std::initializer_list<QString> Captions)
+{
+    std::vector<QCheckBox*> boxes;
+    for (const QString& caption : Captions)
+        boxes.push_back(AddBox(Parent, Layout, Prefix + std::to_string(boxes.size()), caption));
+    return boxes;
+}
+
+uint8_t BitsOf(const std::vector<QCheckBox*>& Boxes)
+{
+    uint8_t value = 0;
+    for (size_t bit = 0; bit < Boxes.size(); ++bit)
+        if (Boxes[bit]->isChecked())
+            SetBit(value, static_cast<int>(bit));
+    return value;
+}
+
+void TickByBits(const std::vector<QCheckBox*>& Boxes, int Value)
+{
+    for (size_t bit = 0; bit < Boxes.size(); ++bit)
+        Boxes[bit]->setChecked(TestBit(Value, static_cast<int>(bit)));
+}
+
+} // namespace
+
+uint32_t ReasonCodesFromText(const QString& Text)
+{
+    const int64_t value = StrToInt64(Text);
+    if (value < 0 || value > int64_t{0xFFFFFFFF})
+        throw EConvertError("'" + Text.toStdString() + "' is not a valid integer value");
+    return static_cast<uint32_t>(value);
+}
+
+TfmWorkMode::TfmWorkMode()
+{
+    setWindowTitle(QStringLiteral("Тип налогообложения и режим работы ККТ"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 5, 10, 5);
+    layout->setSpacing(4);
+    auto* grid = new QGridLayout;
+    grid->setSpacing(6);
+
+    QVBoxLayout* box = nullptr;
+    QGroupBox* tax = NewGroup(this, "gbTax", QStringLiteral("Система налогообложения"), box);
+    chkTax0 = AddBox(tax, box, "chkTax0", QStringLiteral("ОСН"));
+    chkTax1 = AddBox(tax, box, "chkTax1", QStringLiteral("УСН доход"));
+    chkTax2 = AddBox(tax, box, "chkTax2", QStringLiteral("УСН доход минус расход"));
+    chkTax4 = AddBox(tax, box, "chkTax4", QStringLiteral("ЕСХН"));
+    chkTax5 = AddBox(tax, box, "chkTax5", QStringLiteral("ПСН"));
+    grid->addWidget(tax, 0, 0);
+
+    QGroupBox* agent = NewGroup(this, "gbAgent", QString(), box);
+    lblAgent = vcl::NewLabel(agent, "lblAgent", QStringLiteral("Признак агента (ФФД 1.05)"));
+    box->addWidget(lblAgent);
+    AgentBoxes = AddBoxes(agent, box, "chkAgent",
+                          {QStringLiteral("Банк. плат. агент"), QStringLiteral("Банк. плат. субагент"),
+                           QStringLiteral("Плат. агент"), QStringLiteral("Плат. субагент"),
+                           QStringLiteral("Поверенный"), QStringLiteral("Комиссионер"), QStringLiteral("Агент")});
+    grid->addWidget(agent, 1, 0);
+
+    QGroupBox* mode = NewGroup(this, "gbWorkMode", QStringLiteral("Режим работы"), box);
+    WorkModeBoxes = AddBoxes(mode, box, "chkWorkMode",
+                             {QStringLiteral("Шифрование"), QStringLiteral("Автономный режим"),
+                              QStringLiteral("Автоматический режим"), QStringLiteral("Применение в сфере услуг"),
+                              QStringLiteral("Режим БСО"), QStringLiteral("Применение в Интернет"),
+                              QStringLiteral("ККТ в общественном питании (ФФД 1.2 + ОСУ)"),
+                              QStringLiteral("Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)")});
+    box->addStretch(1);
+    grid->addWidget(mode, 0, 1, 2, 1);
+
+    QGroupBox* modeEx = NewGroup(this, "gbWorkModeEx", QStringLiteral("Расширенный режим работы"), box);
+    WorkModeExBoxes = AddBoxes(modeEx, box, "chkWorkModeEx",
+                               {QStringLiteral("Продажа подакцизных товаров"), QStringLiteral("Проведение азартных игр"),
+                                QStringLiteral("Проведение лотереи"), QStringLiteral("Установка принтера в автомате"),
+                                QStringLiteral("Торговля маркиров. товарами (ФФД 1.2)"),
+                                QStringLiteral("Ломбардная деятельность (ФФД 1.2)"),
+                                QStringLiteral("Страховая деятельность (ФФД 1.2)"),
+                                QStringLiteral("ККТ с торговым автоматом (ФФД 1.2 + ОСУ)")});
+    box->addStretch(1);
+    grid->addWidget(modeEx, 0, 2, 2, 1);
+    layout->addLayout(grid);
+
+    auto* form = new QFormLayout;
+    form->setVerticalSpacing(4);
+    edtAutomatNumber = vcl::NewEdit(this, "edtAutomatNumber", {.MaxLength = 20});
+    edtAutomatNumber->setFixedWidth(200);
+    vcl::AddRow(form, QStringLiteral("Номер автомата:"), edtAutomatNumber);
+    cbReasonCode = vcl::NewCombo(this, "cbReasonCode",
+                                 {.Items = {QStringLiteral("2. Замена ОФД"), QStringLiteral("3. Изменение реквизитов"),
+                                            QStringLiteral("4. Изменение настроек ККТ")}});
+    cbReasonCode->setCurrentIndex(0);
+    lblReasonCode = vcl::AddRow(form, QStringLiteral("Код причины перерегистрации:"), cbReasonCode, "lblReasonCode");
+    edtReasonCodes = vcl::NewEdit(this, "edtReasonCodes", {.Text = QStringLiteral("0"), .MaxLength = 20});
+    edtReasonCodes->setFixedWidth(200);
+    btnSelectReasonCodes = vcl::NewButton(this, "btnSelectReasonCodes", QStringLiteral("Выбрать коды..."), this,
+                                          &TfmWorkMode::btnSelectReasonCodesClick);
+    lblReasonCodexEx =
+        vcl::AddRow(form, QStringLiteral("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"),
+                    {edtReasonCodes, btnSelectReasonCodes}, "lblReasonCodexEx");
+    layout->addLayout(form);
+    layout->addStretch(1);
+
+    connect(WorkModeBoxes[2], &QCheckBox::clicked, this, [this] { UpdateAutomatNumber(); });
+}
+
+std::vector<QCheckBox*> TfmWorkMode::TaxBoxes() const
+{
+    return {chkTax0, chkTax1, chkTax2, chkTax4, chkTax5};
+}
+
+std::vector<QCheckBox*> TfmWorkMode::FFD12Boxes() const
+{
+    return {WorkModeExBoxes[4], WorkModeExBoxes[5], WorkModeExBoxes[6], WorkModeExBoxes[7], WorkModeBoxes[6],
+            WorkModeBoxes[7]};
+}
+
+void TfmWorkMode::UpdateAutomatNumber()
+{
+    edtAutomatNumber->setEnabled(WorkModeBoxes[2]->isChecked());
+}
+
+void TfmWorkMode::SetTaxBoxes(uint8_t Value)
+{
+    const std::vector<QCheckBox*> boxes = TaxBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setChecked(TestBit(Value, TaxBits[i]));
+}
+
+void TfmWorkMode::SetWorkModeExBoxes(uint8_t Value, int FFD)
+{
+    const size_t last = FFD > 3 ? 8 : 4;
+    for (size_t bit = 0; bit < last; ++bit)
+        WorkModeExBoxes[bit]->setChecked(TestBit(Value, static_cast<int>(bit)));
+}
+
+void TfmWorkMode::ShowSets()
+{
+    const TRegParams& r = Controller()->RegParams;
+    const int ffd = r.FFD;
+    UpdateAutomatNumber();
+    for (QCheckBox* box : FFD12Boxes())
+        box->setEnabled(ffd > 3);
+    for (QWidget* control : std::initializer_list<QWidget*> {cbReasonCode, lblReasonCode, edtReasonCodes,
+                                                             lblReasonCodexEx, btnSelectReasonCodes})
+        control->setEnabled(!r.FirstTime);
+    lblAgent->setEnabled(ffd == FFD105);
+    for (QCheckBox* box : AgentBoxes)
+        box->setEnabled(ffd == FFD105);
+
+    if (r.TaxSystem == NotChosen)
+        SetTaxBoxes(0);
+    else
+        SetTaxBoxes(r.TaxSystem);
+    TickByBits(WorkModeBoxes, r.WorkMode == NotChosen ? 0 : r.WorkMode);
+    if (r.WorkModeEx == NotChosen)
+        TickByBits(WorkModeExBoxes, 0);
+    else
+        SetWorkModeExBoxes(r.WorkModeEx, ffd);
+    TickByBits(AgentBoxes, r.Agent == NotChosen ? ReadTableIntDef(18, 1, 16) : r.Agent);
+
+    const bool reasonShown = !r.FirstTime && !r.NewFN;
+    lblReasonCode->setVisible(reasonShown);
+    cbReasonCode->setVisible(reasonShown);
+}
+
+void TfmWorkMode::ShowRegister()
+{
+    const TRegParams& r = Controller()->RegParams;
+    if (r.FirstTime)
+        return;
+    if (r.OFDEnabled && !IsModel19())
+        edtAutomatNumber->setText(ReadTableStr(24, 1, 1));
+    if (!IsModel19())
+        SetWorkModeExBoxes(static_cast<uint8_t>(ReadTableIntDef(18, 1, 21)), r.FFD);
+    TKelvo& d = RequireDriver();
+    if (d.FNGetFiscalizationResult() == 0) {
+        if (r.WorkMode == NotChosen)
+            TickByBits(WorkModeBoxes, d.WorkMode());
+        if (r.TaxSystem == NotChosen)
+            SetTaxBoxes(static_cast<uint8_t>(d.TaxType()));
+    }
+}
+
+void TfmWorkMode::FormShow()
+{
+    try {
+        ShowSets();
+        ShowRegister();
+    } catch (...) {
+        if (WizardDriver)
+            WizardDriver->Disconnect();
+        UpdateAutomatNumber();
+        throw;
+    }
+    RequireDriver().Disconnect();
+    // A box the FFD rules out would still go into the registration.
+    const int ffd = Controller()->RegParams.FFD;
+    for (QCheckBox* box : FFD12Boxes())
+        if (ffd <= 3)
+            box->setChecked(false);
+    for (QCheckBox* box : AgentBoxes)
+        if (ffd != FFD105)
+            box->setChecked(false);
+    UpdateAutomatNumber();
+}
+
+uint8_t TfmWorkMode::GetTaxSystem() const
+{
+    uint8_t value = 0;
+    const std::vector<QCheckBox*> boxes = TaxBoxes();
+    for (size_t i = 0; i < boxes.size(); ++i)
+        if (boxes[i]->isChecked())
+            SetBit(value, TaxBits[i]);
+    return value;
+}
+
+uint8_t TfmWorkMode::GetWorkMode() const
+{
+    return BitsOf(WorkModeBoxes);
+}
+
+uint8_t TfmWorkMode::GetWorkModeEx() const
+{
+    return BitsOf(WorkModeExBoxes);
+}
+
+uint8_t TfmWorkMode::GetAgent() const
+{
+    return BitsOf(AgentBoxes);
+}
+
+bool TfmWorkMode::CheckOSUSupport()
+{
+    if (!WorkModeExBoxes[7]->isChecked() && !WorkModeBoxes[6]->isChecked() && !WorkModeBoxes[7]->isChecked())
+        return true;
+    TKelvo& d = RequireDriver();
+    QString question;
+    try {
+        const int result = d.FNGetOSUSupportStatus();
+        if (result == NoSuchCommand || result == NotSupportedByFirmware) {
+            question = QStringLiteral("Текущая прошивка ККТ \nне поддерживает следующие параметры: \n"
+                                      " ККТ в обществ. питании,\n Опт. торговля с организациями и ИП,\n"
+                                      " ККТ с торговым автоматом.\nПродолжить в любом случае?");
+        } else {
+            // A failed query says nothing about the FN: its status may be stale.
+            CheckDriverResult(result);
+            if (d.FNOSUSupportStatus() == FNWithoutOSU)
+                question = QStringLiteral("ФН не поддерживает ОСУ.\nСледующие параметры не поддерживаются:\n"
+                                          " ККТ в обществ. питании,\n Опт. торговля с организациями и ИП,\n"
+                                          " ККТ с торговым автоматом.\nПродолжить в любом случае?");
+        }
+    } catch (...) {
+        d.Disconnect();
+        throw;
+    }
+    d.Disconnect();
+    return question.isEmpty() ||
+           vcl::Dialogs().AskOkCancel(question, QStringLiteral("Внимание"), vcl::DialogButton::Cancel);
+}
+
+void TfmWorkMode::btnSelectReasonCodesClick()
+{
+    const uint32_t code = ReasonCodesFromText(edtReasonCodes->text());
+    std::unique_ptr<TfmReasonCodes> own;
+    TfmReasonCodes* dialog = fmReasonCodes;
+    if (!dialog) {
+        own.reset(vcl::CreateForm<TfmReasonCodes>());
+        dialog = own.get();
+    }
+    dialog->SetCode(code);
+    if (dialog->ShowModal() == vcl::mrOk)
+        edtReasonCodes->setText(QString::number(dialog->GetCode()));
+}
+
+void TfmWorkMode::Next()
+{
+    TController& c = *Controller();
+    TRegParams& r = c.RegParams;
+    if (GetTaxSystem() == 0)
+        throw Exception("Внимание!\nВыберите систему налогообложения");
+    const uint32_t reasons = ReasonCodesFromText(edtReasonCodes->text());
+    if (r.FFD == FFD12 && reasons == 0 && !r.FirstTime)
+        throw Exception("Внимание!\nНе выбрана ни один из расширенных кодов\nпричин изменения сведений о ККТ.\n"
+                        "Если причины нет в списке, укажите \"32. Иные причины\"");
+    if (!CheckOSUSupport())
+        Abort();
+    r.WorkMode = GetWorkMode();
+    r.WorkModeEx = GetWorkModeEx();
+    r.TaxSystem = GetTaxSystem();
+    r.AutomatNumber = edtAutomatNumber->text();
+    r.ReasonCode = cbReasonCode->currentIndex() + 2;
+    r.Agent = GetAgent();
+    r.ReasonCodesEx = reasons;
+    c.NextPageClass = PageClass::TfmFiscalizationBefore;
+}
