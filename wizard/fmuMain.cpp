@@ -16,6 +16,8 @@
 #include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuFFD.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/fmuFiscalizationInfo.h"
 #include "wizard/fmuINN.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectClientType.h"
@@ -225,8 +227,8 @@ void TfmMain::RegisterPages()
     AddPage<TfmUserParams>();                 // 6
     AddPage<TfmWorkMode>();                   // 7
     AddPage<TfmINN>();                        // 8
-    // TfmFiscalizationBefore                 // 9
-    // TfmFiscalizationInfo                   // 10
+    AddPage<TfmFiscalizationBefore>();        // 9
+    AddPage<TfmFiscalizationInfo>();          // 10
     // TfmSelectNetType                       // 11
     // TfmEthernetParams                      // 12
     // TfmRNDISParams                         // 13

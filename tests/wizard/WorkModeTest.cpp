@@ -330,8 +330,11 @@ TEST_F(WorkModeTest, OSUSupportQuestions)
             EXPECT_TRUE(Dialogs().Transcript.isEmpty());
             EXPECT_EQ(error.rfind("Ошибка ", 0) == 0, !c.Passes) << error;
         }
-        EXPECT_EQ(Transcript({.Puts = false, .Names = {"FNGetOSUSupportStatus", "Disconnect"}}),
-                  (Lines {"call FNGetOSUSupportStatus -> " + std::to_string(c.Result), "call Disconnect -> 0"}));
+        // Going on, the confirmation page disconnects too.
+        Lines expected {"call FNGetOSUSupportStatus -> " + std::to_string(c.Result), "call Disconnect -> 0"};
+        if (c.Passes)
+            expected.push_back("call Disconnect -> 0");
+        EXPECT_EQ(Transcript({.Puts = false, .Names = {"FNGetOSUSupportStatus", "Disconnect"}}), expected);
     }
 }
 
