@@ -177,7 +177,10 @@ TfmMain::TfmMain(const QString& ProgramFolder)
     vcl::Connect(btnHome, &QPushButton::clicked, this, &TfmMain::btnHomeClick);
     vcl::Connect(btnMenu, &QPushButton::clicked, this, &TfmMain::btnMenuClick);
 
-    setMinimumSize(ClientWidth, ClientHeight);
+    // The least room is the page cell's, not a fixed minimum of the window,
+    // so the window's layout also grows the window to a page that needs more.
+    site->setColumnMinimumWidth(0, ClientWidth);
+    site->setRowMinimumHeight(0, ClientHeight - pnlTop->height() - pnlBottom->height());
     resize(ClientWidth, ClientHeight);
     CentreOnScreen(this);
 }

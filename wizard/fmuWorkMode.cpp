@@ -15,7 +15,6 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,12 +42,23 @@ QCheckBox* AddBox(QWidget* Parent, QVBoxLayout* Layout, const std::string& Name,
     return box;
 }
 
-QGroupBox* NewGroup(QWidget* Parent, const char* Name, const QString& Caption, QVBoxLayout*& Layout)
+QLabel* BoldLabel(QWidget* Parent, const char* Name, const QString& Caption)
 {
-    QGroupBox* group = vcl::NewGroup(Parent, Name, Caption);
-    Layout = new QVBoxLayout(group);
-    Layout->setSpacing(2);
-    return group;
+    QLabel* label = vcl::NewLabel(Parent, Name, Caption);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A column of boxes under a bold title.
+QVBoxLayout* NewColumn(QGridLayout* Grid, int Column, QLabel* Title)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(Title);
+    Grid->addLayout(column, 0, Column, Qt::AlignTop);
+    return column;
 }
 
 std::vector<QCheckBox*> AddBoxes(QWidget* Parent, QVBoxLayout* Layout, const char* Prefix,
@@ -88,70 +98,77 @@ uint32_t ReasonCodesFromText(const QString& Text)
 TfmWorkMode::TfmWorkMode()
 {
     setWindowTitle(QStringLiteral("Тип налогообложения и режим работы ККТ"));
+    // Three columns of boxes, then the number and the reasons: the page
+    // keeps to the wizard's window height.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(10, 5, 10, 5);
+    layout->setContentsMargins(10, 4, 10, 2);
     layout->setSpacing(4);
     auto* grid = new QGridLayout;
-    grid->setSpacing(6);
+    grid->setHorizontalSpacing(16);
+    grid->setVerticalSpacing(4);
 
-    QVBoxLayout* box = nullptr;
-    QGroupBox* tax = NewGroup(this, "gbTax", QStringLiteral("Система налогообложения"), box);
-    chkTax0 = AddBox(tax, box, "chkTax0", QStringLiteral("ОСН"));
-    chkTax1 = AddBox(tax, box, "chkTax1", QStringLiteral("УСН доход"));
-    chkTax2 = AddBox(tax, box, "chkTax2", QStringLiteral("УСН доход минус расход"));
-    chkTax4 = AddBox(tax, box, "chkTax4", QStringLiteral("ЕСХН"));
-    chkTax5 = AddBox(tax, box, "chkTax5", QStringLiteral("ПСН"));
-    grid->addWidget(tax, 0, 0);
-
-    QGroupBox* agent = NewGroup(this, "gbAgent", QString(), box);
-    lblAgent = vcl::NewLabel(agent, "lblAgent", QStringLiteral("Признак агента (ФФД 1.05)"));
+    auto* box = new QVBoxLayout;
+    box->setSpacing(0);
+    box->addWidget(BoldLabel(this, "lblTax", QStringLiteral("Система налогообложения")));
+    chkTax0 = AddBox(this, box, "chkTax0", QStringLiteral("ОСН"));
+    chkTax1 = AddBox(this, box, "chkTax1", QStringLiteral("УСН доход"));
+    chkTax2 = AddBox(this, box, "chkTax2", QStringLiteral("УСН доход минус расход"));
+    chkTax4 = AddBox(this, box, "chkTax4", QStringLiteral("ЕСХН"));
+    chkTax5 = AddBox(this, box, "chkTax5", QStringLiteral("ПСН"));
+    box->addSpacing(6);
+    lblAgent = BoldLabel(this, "lblAgent", QStringLiteral("Признак агента (ФФД 1.05)"));
     box->addWidget(lblAgent);
-    AgentBoxes = AddBoxes(agent, box, "chkAgent",
+    AgentBoxes = AddBoxes(this, box, "chkAgent",
                           {QStringLiteral("Банк. плат. агент"), QStringLiteral("Банк. плат. субагент"),
                            QStringLiteral("Плат. агент"), QStringLiteral("Плат. субагент"),
                            QStringLiteral("Поверенный"), QStringLiteral("Комиссионер"), QStringLiteral("Агент")});
-    grid->addWidget(agent, 1, 0);
+    grid->addLayout(box, 0, 0, 2, 1, Qt::AlignTop);
 
-    QGroupBox* mode = NewGroup(this, "gbWorkMode", QStringLiteral("Режим работы"), box);
-    WorkModeBoxes = AddBoxes(mode, box, "chkWorkMode",
+    box = NewColumn(grid, 1, BoldLabel(this, "lblWorkMode", QStringLiteral("Режим работы")));
+    WorkModeBoxes = AddBoxes(this, box, "chkWorkMode",
                              {QStringLiteral("Шифрование"), QStringLiteral("Автономный режим"),
                               QStringLiteral("Автоматический режим"), QStringLiteral("Применение в сфере услуг"),
                               QStringLiteral("Режим БСО"), QStringLiteral("Применение в Интернет"),
                               QStringLiteral("ККТ в общественном питании (ФФД 1.2 + ОСУ)"),
                               QStringLiteral("Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)")});
-    box->addStretch(1);
-    grid->addWidget(mode, 0, 1, 2, 1);
 
-    QGroupBox* modeEx = NewGroup(this, "gbWorkModeEx", QStringLiteral("Расширенный режим работы"), box);
-    WorkModeExBoxes = AddBoxes(modeEx, box, "chkWorkModeEx",
+    box = NewColumn(grid, 2, BoldLabel(this, "lblWorkModeEx", QStringLiteral("Расширенный режим работы")));
+    WorkModeExBoxes = AddBoxes(this, box, "chkWorkModeEx",
                                {QStringLiteral("Продажа подакцизных товаров"), QStringLiteral("Проведение азартных игр"),
                                 QStringLiteral("Проведение лотереи"), QStringLiteral("Установка принтера в автомате"),
                                 QStringLiteral("Торговля маркиров. товарами (ФФД 1.2)"),
                                 QStringLiteral("Ломбардная деятельность (ФФД 1.2)"),
                                 QStringLiteral("Страховая деятельность (ФФД 1.2)"),
                                 QStringLiteral("ККТ с торговым автоматом (ФФД 1.2 + ОСУ)")});
-    box->addStretch(1);
-    grid->addWidget(modeEx, 0, 2, 2, 1);
-    layout->addLayout(grid);
 
-    auto* form = new QFormLayout;
-    form->setVerticalSpacing(4);
+    // The number and the reason list under the second and third columns.
+    auto* fields = new QFormLayout;
+    fields->setVerticalSpacing(4);
+    fields->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     edtAutomatNumber = vcl::NewEdit(this, "edtAutomatNumber", {.MaxLength = 20});
     edtAutomatNumber->setFixedWidth(200);
-    vcl::AddRow(form, QStringLiteral("Номер автомата:"), edtAutomatNumber);
+    vcl::AddRow(fields, QStringLiteral("Номер автомата:"), edtAutomatNumber);
     cbReasonCode = vcl::NewCombo(this, "cbReasonCode",
                                  {.Items = {QStringLiteral("2. Замена ОФД"), QStringLiteral("3. Изменение реквизитов"),
                                             QStringLiteral("4. Изменение настроек ККТ")}});
     cbReasonCode->setCurrentIndex(0);
-    lblReasonCode = vcl::AddRow(form, QStringLiteral("Код причины перерегистрации:"), cbReasonCode, "lblReasonCode");
+    lblReasonCode = vcl::AddRow(fields, QStringLiteral("Код причины перерегистрации:"), cbReasonCode, "lblReasonCode");
+    grid->addLayout(fields, 1, 1, 1, 2, Qt::AlignTop);
+    layout->addLayout(grid);
+
+    auto* reasons = new QHBoxLayout;
     edtReasonCodes = vcl::NewEdit(this, "edtReasonCodes", {.Text = QStringLiteral("0"), .MaxLength = 20});
-    edtReasonCodes->setFixedWidth(200);
+    edtReasonCodes->setFixedWidth(110);
+    lblReasonCodexEx = vcl::NewLabel(this, "lblReasonCodexEx",
+                                     QStringLiteral("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"),
+                                     edtReasonCodes);
     btnSelectReasonCodes = vcl::NewButton(this, "btnSelectReasonCodes", QStringLiteral("Выбрать коды..."), this,
                                           &TfmWorkMode::btnSelectReasonCodesClick);
-    lblReasonCodexEx =
-        vcl::AddRow(form, QStringLiteral("Расширенн. коды причин изменения сведений о ККТ (ФФД 1.2):"),
-                    {edtReasonCodes, btnSelectReasonCodes}, "lblReasonCodexEx");
-    layout->addLayout(form);
+    reasons->addWidget(lblReasonCodexEx);
+    reasons->addWidget(edtReasonCodes);
+    reasons->addWidget(btnSelectReasonCodes);
+    reasons->addStretch(1);
+    layout->addLayout(reasons);
     layout->addStretch(1);
 
     connect(WorkModeBoxes[2], &QCheckBox::clicked, this, [this] { UpdateAutomatNumber(); });

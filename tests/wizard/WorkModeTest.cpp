@@ -141,6 +141,11 @@ TEST_F(WorkModeTest, TheEnableMatrix)
         }
     }
     EXPECT_TRUE(Errors().isEmpty());
+    // The window grows to the page: no caption is cut.
+    QApplication::processEvents();
+    for (QCheckBox* box : Shown()->findChildren<QCheckBox*>())
+        EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
+    EXPECT_GE(Window().height(), 458);
 }
 
 TEST_F(WorkModeTest, NotChosenSetsComeFromTheRegister)
