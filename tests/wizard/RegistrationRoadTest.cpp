@@ -8,6 +8,7 @@
 #include "tests/support/WizardFixture.h"
 #include "wizard/PageClasses.h"
 #include "wizard/fmuReasonCodes.h"
+#include "wizard/untN7.h"
 #include "wizard/untUtils.h"
 
 #include <QCheckBox>
@@ -167,6 +168,22 @@ TEST_F(RegistrationRoadTest, AFirstRegistrationOnAReadyFN)
     EXPECT_TRUE(Dialogs().Transcript.isEmpty());
     ToResult(FFiles.filePath("reg.txt"));
     EXPECT_TRUE(Errors().isEmpty()) << ErrorsText();
+
+    // In N7 mode the same report is also saved as an N7 registration file.
+    Controller()->N7Mode = true;
+    Controller()->RegParams.N7FactoryCode = "77";
+    ShowPage(PageClass::TfmFinalMessage);
+    ShowPage(PageClass::TfmFiscalizationInfo);
+    ASSERT_TRUE(Control("btnSaveN7")->isVisible());
+    const QString n7 = FFiles.filePath("n7.txt");
+    Dialogs().AnswerFile(n7);
+    Click("btnSaveN7");
+    const QString date = rtl::DateTimeToQt(Controller()->RegParams.DateTime).toString("yyyyMMdd");
+    EXPECT_EQ(Dialogs().LastFileOptions.FileName, date + "_01_77_0491000000012345.txt");
+    const QStringList lines = ReadN7Lines(n7);
+    EXPECT_TRUE(lines.contains("ИНН пользователя: 500100732259"));
+    EXPECT_TRUE(lines.contains("рег. номер ККТ: " + rnm));
+    EXPECT_TRUE(lines.contains("системы налогообложения: 1"));
 
     TKelvo& d = RequireDriver();
     ASSERT_EQ(d.FNGetFiscalizationResult(), 0);
