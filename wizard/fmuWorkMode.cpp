@@ -260,19 +260,25 @@ void TfmWorkMode::FormShow()
     } catch (...) {
         if (WizardDriver)
             WizardDriver->Disconnect();
+        ClearRuledOut();
         UpdateAutomatNumber();
         throw;
     }
     RequireDriver().Disconnect();
-    // A box the FFD rules out would still go into the registration.
-    const int ffd = Controller()->RegParams.FFD;
-    for (QCheckBox* box : FFD12Boxes())
-        if (ffd <= 3)
-            box->setChecked(false);
-    for (QCheckBox* box : AgentBoxes)
-        if (ffd != FFD105)
-            box->setChecked(false);
+    ClearRuledOut();
     UpdateAutomatNumber();
+}
+
+void TfmWorkMode::ClearRuledOut()
+{
+    // A disabled box still ticked would go into the registration.
+    const int ffd = Controller()->RegParams.FFD;
+    if (ffd <= 3)
+        for (QCheckBox* box : FFD12Boxes())
+            box->setChecked(false);
+    if (ffd != FFD105)
+        for (QCheckBox* box : AgentBoxes)
+            box->setChecked(false);
 }
 
 uint8_t TfmWorkMode::GetTaxSystem() const

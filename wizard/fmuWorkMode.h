@@ -62,6 +62,8 @@ private:
     void btnSelectReasonCodesClick();
     void ShowSets();
     void ShowRegister();
+    // Clears the boxes the record's FFD rules out.
+    void ClearRuledOut();
     // Tax boxes by bits 0, 1, 2, 4 and 5.
     void SetTaxBoxes(uint8_t Value);
     // Extended boxes 0 to 3 by their bits, and 4 to 7 with FFD 1.2.

@@ -225,6 +225,22 @@ TEST_F(WorkModeTest, TheRecordsSetsOnAFirstRegistration)
     EXPECT_EQ(Page().GetAgent(), 0);
 }
 
+TEST_F(WorkModeTest, AFailedReadDisconnectsAndClearsTheRuledOutBoxes)
+{
+    Start();
+    Fresh(false, 2);
+    R().WorkMode = 0xC1;
+    R().OFDEnabled = true;
+    Script().Results("GetDeviceMetrics", {1});
+    Recorder().Clear();
+    ShowPage();
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors()[0].startsWith("Ошибка 1, "));
+    EXPECT_EQ(Page().GetWorkMode(), 0x01);
+    EXPECT_EQ(Transcript({.Puts = false, .Names = {"GetDeviceMetrics", "Disconnect"}}),
+              (Lines {"call GetDeviceMetrics -> 1", "call Disconnect -> 0"}));
+}
+
 TEST_F(WorkModeTest, NextChecksAndStores)
 {
     Start();
