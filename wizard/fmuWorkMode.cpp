@@ -4,7 +4,6 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
 #include "platform/vcl/DialogService.h"
-#include "platform/vcl/Guard.h"
 #include "platform/vcl/PageKit.h"
 #include "wizard/Controller.h"
 #include "wizard/PageClasses.h"
