@@ -99,6 +99,16 @@ TBusyTiming SetBusyTiming(TBusyTiming Value)
     return Value;
 }
 
+void BusyPause()
+{
+    TBusyTiming timing;
+    {
+        std::lock_guard guard(TimingLock());
+        timing = Timing();
+    }
+    Pause(timing, std::chrono::milliseconds(DriverCore::BusyPauseMs));
+}
+
 // The driver object
 
 TKelvo& RequireDriver()

@@ -75,6 +75,9 @@ struct TBusyTiming {
     std::function<void(std::chrono::milliseconds)> Pause;
 };
 TBusyTiming SetBusyTiming(TBusyTiming Timing);
+// One pause between two tries of a call the register answered busy
+// (DriverCore::BusyPauseMs), through the timing above.
+void BusyPause();
 
 // Writes the record to the register's tables and builds the registration or
 // re-registration report. A failure once the report began cancels the FN

@@ -16,16 +16,23 @@
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuEthernetParams.h"
+#include "wizard/fmuFFD.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuFiscalizationBefore.h"
+#include "wizard/fmuFiscalizationInfo.h"
+#include "wizard/fmuINN.h"
 #include "wizard/fmuOFDExchangeState.h"
 #include "wizard/fmuOFDParams.h"
 #include "wizard/fmuRNDISParams.h"
 #include "wizard/fmuSearchDevice.h"
+#include "wizard/fmuSelectClientType.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectNetType.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuTCPParams.h"
+#include "wizard/fmuUserParams.h"
 #include "wizard/fmuWiFiParams.h"
+#include "wizard/fmuWorkMode.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -177,7 +184,10 @@ TfmMain::TfmMain(const QString& ProgramFolder)
     vcl::Connect(btnHome, &QPushButton::clicked, this, &TfmMain::btnHomeClick);
     vcl::Connect(btnMenu, &QPushButton::clicked, this, &TfmMain::btnMenuClick);
 
-    setMinimumSize(ClientWidth, ClientHeight);
+    // The least room is the page cell's, not a fixed minimum of the window,
+    // so the window's layout also grows the window to a page that needs more.
+    site->setColumnMinimumWidth(0, ClientWidth);
+    site->setRowMinimumHeight(0, ClientHeight - pnlTop->height() - pnlBottom->height());
     resize(ClientWidth, ClientHeight);
     CentreOnScreen(this);
 }
@@ -221,14 +231,14 @@ void TfmMain::RegisterPages()
     AddPage<TfmConnectDevice>();              // 0
     AddPage<TfmSearchDevice>();               // 1
     AddPage<TfmSelectWorkType>();             // 2
-    // TfmSelectClientType                    // 3
+    AddPage<TfmSelectClientType>();           // 3
     AddPage<TfmEnterSerial>();                // 4
     AddPage<TfmOFDParams>();                  // 5
-    // TfmUserParams                          // 6
-    // TfmWorkMode                            // 7
-    // TfmINN                                 // 8
-    // TfmFiscalizationBefore                 // 9
-    // TfmFiscalizationInfo                   // 10
+    AddPage<TfmUserParams>();                 // 6
+    AddPage<TfmWorkMode>();                   // 7
+    AddPage<TfmINN>();                        // 8
+    AddPage<TfmFiscalizationBefore>();        // 9
+    AddPage<TfmFiscalizationInfo>();          // 10
     AddPage<TfmSelectNetType>();              // 11
     AddPage<TfmEthernetParams>();             // 12
     AddPage<TfmRNDISParams>();                // 13
@@ -240,7 +250,7 @@ void TfmMain::RegisterPages()
     AddPage<TfmTCPParams>();                  // 19
     AddPage<TfmCheckEthernet>();              // 20
     AddPage<TfmBeforeCloseFN>();              // 21
-    // TfmFFD                                 // 22
+    AddPage<TfmFFD>();                        // 22
     AddPage<TfmCloseFN>();                    // 23
     // TfmKKTParamsN7                         // 24
     // TfmOpenRegParamsN7                     // 25

@@ -28,18 +28,6 @@ constexpr int NoTemplateTag = 1000;
 constexpr int FFD12 = 4;
 const QString TemplateMasks = QStringLiteral("*.xml");
 
-void RequireValue(const QString& Text, const QString& Name)
-{
-    if (Text.isEmpty())
-        throw Exception((QStringLiteral("Введите значение \"") + Name + QStringLiteral("\"!")).toStdString());
-}
-
-bool IsValidEmail(const QString& S)
-{
-    const qsizetype at = S.indexOf(u'@');
-    return at > 0 && at < S.size() - 1;
-}
-
 // The text as an integer, 0 when empty (the server's port too: a register
 // without the OFD table leaves it empty); the platform's conversion error
 // otherwise.

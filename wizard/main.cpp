@@ -5,6 +5,7 @@
 #include "platform/vcl/CloseOnSignals.h"
 #include "platform/vcl/Form.h"
 #include "wizard/fmuMain.h"
+#include "wizard/fmuReasonCodes.h"
 
 #include <memory>
 
@@ -22,8 +23,11 @@ int main(int argc, char* argv[])
     new vcl::TCloseOnSignals(fmMain.get());
     // The reason-code dialog, one instance the work-mode page shows modally,
     // is made here, after the main window, and freed before it.
+    std::unique_ptr<TfmReasonCodes> reasonCodes(vcl::CreateForm<TfmReasonCodes>());
+    fmReasonCodes = reasonCodes.get();
     fmMain->show();
     const int result = app.exec();
+    reasonCodes.reset();
     fmMain.reset();
     return result;
 }

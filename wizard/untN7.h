@@ -73,3 +73,10 @@ void ReadN7RegParams(TRegParams& R, const QStringList& Lines);
 void WriteN7Lines(const QStringList& Lines, const QString& FileName);
 void WriteN7KKTParams(const TN7KKTParamsRec& P, const QString& FileName);
 void WriteN7CloseFN(const TN7CloseFNRec& C, const QString& FileName);
+
+// The tax authority's site and the receipts' sender address every N7
+// registration file names, whatever the record holds.
+inline constexpr const char* N7TaxOfficeSite = "www.nalog.gov.ru";
+inline constexpr const char* N7SenderEmail = "noreply@nalog.ru";
+// The registration report of R as an N7 file.
+void WriteN7Registration(const TRegParams& R, const QString& FileName);

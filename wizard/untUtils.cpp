@@ -145,3 +145,15 @@ QString GetCommonDataFolder()
     QDir().mkpath(folder);
     return folder;
 }
+
+void RequireValue(const QString& Text, const QString& Name)
+{
+    if (Text.isEmpty())
+        throw Exception((QStringLiteral("Введите значение \"") + Name + QStringLiteral("\"!")).toStdString());
+}
+
+bool IsValidEmail(const QString& S)
+{
+    const qsizetype at = S.indexOf(QLatin1Char('@'));
+    return at > 0 && at < S.size() - 1;
+}

@@ -42,3 +42,9 @@ QString GetModuleFolder();
 // user's data folder: Linux has no data folder that every user may write),
 // created when missing; no trailing delimiter.
 QString GetCommonDataFolder();
+
+// Raises "Введите значение "<Name>"!" when Text is empty.
+void RequireValue(const QString& Text, const QString& Name);
+// S has an "@" that is neither its first nor its last character (the first
+// "@" counts).
+bool IsValidEmail(const QString& S);

@@ -85,8 +85,8 @@ void InstallDevice(SimDriver& sim)
         {prop::FNSoftType, 1},
         {prop::FNImplementation, "ФН-1.2 (симулятор)"},
         {prop::INN, "7712345671"},
-        {prop::KKTRegistrationNumber, "0000000001023456"},
-        {prop::RNM, "0000000001023456"},
+        {prop::KKTRegistrationNumber, "0000000001027482"},
+        {prop::RNM, "0000000001027482"},
     });
 
     p.Set({

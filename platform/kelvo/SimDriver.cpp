@@ -89,6 +89,7 @@ void SimDriver::Install()
     InstallFNClose(*this);
     InstallNetwork(*this);
     InstallMarking(*this, fn);
+    InstallOSU(*this);
 }
 
 const FNModel& SimDriver::FN() const

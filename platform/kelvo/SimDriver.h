@@ -169,5 +169,7 @@ void InstallFNClose(SimDriver& sim);
 void InstallNetwork(SimDriver& sim);
 // The FN's marking codes and notifications, the item codes (after the FN model).
 void InstallMarking(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
+// The FN's OSU support status.
+void InstallOSU(SimDriver& sim);
 
 } // namespace kelvo

@@ -70,7 +70,7 @@ void Seed(FNModel& model)
 {
     FNRegistrationData reg{.INN = "7712345671",
                            .INNOFD = "7704211201",
-                           .KKTRegistrationNumber = "0000000001023456",
+                           .KKTRegistrationNumber = "0000000001027482",
                            .TaxType = 1,
                            .WorkMode = 0};
     const auto add = [&model](int type, int session, TDateTime when, bool ticket) -> FNDocument& {

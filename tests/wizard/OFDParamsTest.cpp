@@ -143,6 +143,10 @@ protected:
         Tables.Set(18, 11, std::string("www.ofd.example.ru"));
         Tables.Set(18, 12, std::string("7704358518"));
         Tables.Set(18, 15, std::string("kassa@example.ru"));
+        // What the user page after it shows.
+        Tables.Set(18, 7, std::string("ООО Ромашка"));
+        Tables.Set(18, 8, std::string("Иванов"));
+        Tables.Set(18, 9, std::string("Москва"));
         Tables.Install(Script());
     }
     void TearDown() override
