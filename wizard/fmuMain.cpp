@@ -15,6 +15,9 @@
 #include "wizard/fmuConnectDevice.h"
 #include "wizard/fmuEnterSerial.h"
 #include "wizard/fmuFinalMessage.h"
+#include "wizard/fmuKKTParamsN7.h"
+#include "wizard/fmuOpenRegParamsN7.h"
+#include "wizard/fmuRegParamsN7.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
@@ -235,10 +238,10 @@ void TfmMain::RegisterPages()
     AddPage<TfmBeforeCloseFN>();              // 21
     // TfmFFD                                 // 22
     AddPage<TfmCloseFN>();                    // 23
-    // TfmKKTParamsN7                         // 24
-    // TfmOpenRegParamsN7                     // 25
+    AddPage<TfmKKTParamsN7>();                // 24
+    AddPage<TfmOpenRegParamsN7>();            // 25
     AddPage<TFmCheckStatusBeforeCloseFN>();   // 26
-    // TfmRegParamsN7                         // 27
+    AddPage<TfmRegParamsN7>();                // 27
     AddPage<TfmCalculationStateReport>();     // 28
     AddPage<TFmCheckStatusBeforeRegistration>(); // 29
     AddPage<TFmCheckStatusBeforeReRegistration>(); // 30

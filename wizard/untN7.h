@@ -73,3 +73,11 @@ void ReadN7RegParams(TRegParams& R, const QStringList& Lines);
 void WriteN7Lines(const QStringList& Lines, const QString& FileName);
 void WriteN7KKTParams(const TN7KKTParamsRec& P, const QString& FileName);
 void WriteN7CloseFN(const TN7CloseFNRec& C, const QString& FileName);
+// The registration report of R; the site and the e-mail are always the
+// configured ones, whatever R holds.
+void WriteN7Registration(const TRegParams& R, const QString& FileName);
+
+// The configuration values N7TaxOfficeSite and N7SenderEmail, written into
+// every N7 registration report and offered on the N7 registration page.
+QString N7TaxOfficeSite();
+QString N7SenderEmail();
