@@ -373,6 +373,7 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallTextPrinting(sim, model);
     InstallConfiguredModel(sim);
     InstallService(sim, model);
+    InstallOFDUnsent(sim, fn);
 }
 
 } // namespace kelvo

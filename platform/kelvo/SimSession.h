@@ -90,5 +90,7 @@ void InstallService(SimDriver& sim, const SessionModel& model);
 void InstallReceiptDB(SimDriver& sim, const SessionModel& model, std::function<TDateTime()> clock);
 // Text printing into the print record, its buffer, the test run.
 void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
+// The documents waiting for the OFD, sent while the exchange runs.
+void InstallOFDUnsent(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo
