@@ -1,14 +1,9 @@
-#include "wizard/fmuMain.h"
+
 
 #include "foundation/VersionInfo.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/QtTranslation.h"
 #include "wizard/Controller.h"
-#include "wizard/PageClasses.h"
-#include "wizard/WizardDriver.h"
-#include "wizard/untUtils.h"
-
-// The pages, in their fixed order.
 #include "wizard/fmuCalculationStateReport.h"
 #include "wizard/fmuCheckLAN.h"
 #include "wizard/fmuCheckStatus.h"
@@ -21,18 +16,26 @@
 #include "wizard/fmuFiscalizationBefore.h"
 #include "wizard/fmuFiscalizationInfo.h"
 #include "wizard/fmuINN.h"
+#include "wizard/fmuKKTParamsN7.h"
+#include "wizard/fmuMain.h"
 #include "wizard/fmuOFDExchangeState.h"
 #include "wizard/fmuOFDParams.h"
+#include "wizard/fmuOpenRegParamsN7.h"
+#include "wizard/fmuRegParamsN7.h"
 #include "wizard/fmuRNDISParams.h"
 #include "wizard/fmuSearchDevice.h"
 #include "wizard/fmuSelectClientType.h"
-#include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectNetType.h"
+#include "wizard/fmuSelectPortType.h"
 #include "wizard/fmuSelectWorkType.h"
 #include "wizard/fmuTCPParams.h"
 #include "wizard/fmuUserParams.h"
 #include "wizard/fmuWiFiParams.h"
 #include "wizard/fmuWorkMode.h"
+#include "wizard/PageClasses.h"
+#include "wizard/untUtils.h"
+#include "wizard/WizardDriver.h"
+// The pages, in their fixed order.
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -252,10 +255,10 @@ void TfmMain::RegisterPages()
     AddPage<TfmBeforeCloseFN>();              // 21
     AddPage<TfmFFD>();                        // 22
     AddPage<TfmCloseFN>();                    // 23
-    // TfmKKTParamsN7                         // 24
-    // TfmOpenRegParamsN7                     // 25
+    AddPage<TfmKKTParamsN7>();                // 24
+    AddPage<TfmOpenRegParamsN7>();            // 25
     AddPage<TFmCheckStatusBeforeCloseFN>();   // 26
-    // TfmRegParamsN7                         // 27
+    AddPage<TfmRegParamsN7>();                // 27
     AddPage<TfmCalculationStateReport>();     // 28
     AddPage<TFmCheckStatusBeforeRegistration>(); // 29
     AddPage<TFmCheckStatusBeforeReRegistration>(); // 30

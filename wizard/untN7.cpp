@@ -1,5 +1,7 @@
 #include "wizard/untN7.h"
 
+#include "foundation/BinUtils.h"
+#include "platform/rtl/Config.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/RtlQt.h"
 #include "wizard/RegParams.h"
@@ -121,6 +123,53 @@ void WriteN7CloseFN(const TN7CloseFNRec& C, const QString& FileName)
                  FileName);
 }
 
+QString N7TaxOfficeSite()
+{
+    return QString::fromStdString(rtl::ConfigValueDef("N7TaxOfficeSite", "www.nalog.gov.ru")).trimmed();
+}
+
+QString N7SenderEmail()
+{
+    return QString::fromStdString(rtl::ConfigValueDef("N7SenderEmail", "")).trimmed();
+}
+
+void WriteN7Registration(const TRegParams& R, const QString& FileName)
+{
+    const auto flag = [](const char* Key, bool Value) { return QString::fromUtf8(Key) + N7BoolToStr(Value); };
+    QStringList lines {QStringLiteral("Отчёт о регистрации"), QString(36, u'='),
+                       QStringLiteral("наименование пользователя: ") + R.User, QStringLiteral("адрес: ") + R.Address,
+                       QStringLiteral("ИНН пользователя: ") + R.INN, QStringLiteral("рег. номер ККТ: ") + R.RNM,
+                       QStringLiteral("зав. номер ККТ: ") + R.KKTSerial,
+                       QStringLiteral("системы налогообложения: ") + TaxSystemToCode(R.TaxSystem),
+                       flag("признак лотереи: ", R.LotterySign), flag("признак проведения игр: ", R.GameSign),
+                       flag("признак банковского агента: ", TestBit(R.Agent, 0)),
+                       flag("признак банковского субагента: ", TestBit(R.Agent, 1)),
+                       flag("признак платежного агента: ", TestBit(R.Agent, 2)),
+                       flag("признак платежного субагента: ", TestBit(R.Agent, 3)),
+                       flag("признак развозной торговли: ", R.DeliveryTradeSign),
+                       flag("признак платежный терминал: ", R.PayTerminalSign),
+                       flag("признак продажи подакцизных товаров: ", R.ExciseSign),
+                       QStringLiteral("Тип документа: ") + QString::number(R.DocType),
+                       flag("автономный режим: ", TestBit(R.WorkMode, 1)), flag("признак услуги: ", TestBit(R.WorkMode, 3)),
+                       flag("признак шифрования: ", TestBit(R.WorkMode, 0)),
+                       flag("признак расчетов в интернете: ", TestBit(R.WorkMode, 5)),
+                       flag("автоматический режим: ", TestBit(R.WorkMode, 2)),
+                       QStringLiteral("номер автомата: ") + R.AutomatNumber, QStringLiteral("ИНН ОФД: ") + R.OFDINN};
+    if (R.NewFN || !R.FirstTime)
+        lines << QStringLiteral("Код причины перерегистрации: ") + QString::number(R.ReasonCode);
+    lines << flag("признак установки принтера в автомате: ", R.PrinterInAutomat)
+          << flag("признак АС БСО: ", TestBit(R.WorkMode, 4)) << QStringLiteral("место расчетов: ") + R.PayPlace
+          << QStringLiteral("адрес сайта ФНС: ") + N7TaxOfficeSite()
+          << QStringLiteral("адрес электронной почты отправителя чека: ") + N7SenderEmail()
+          << QStringLiteral("наименование ОФД: ") + R.OFDName << QStringLiteral("версия ККТ: ") + R.VersionKKT
+          << QStringLiteral("версия ФФД ККТ: ") + QString::number(R.FFD)
+          << QStringLiteral("версия ФФД: ") + QString::number(R.FFD) << QStringLiteral("зав. номер ФН: ") + R.FNSerial
+          << QStringLiteral("дата, время: ") + DateTimeText(R.DateTime)
+          << QStringLiteral("порядковый номер ФД: ") + QString::number(R.DocNumber)
+          << QStringLiteral("ФП документа: ") + R.FiscalSign << QStringLiteral("кассир: ") + R.Cashier;
+    WriteN7Lines(lines, FileName);
+}
+
 QStringList ReadN7Lines(const QString& FileName)
 {
     QFile file(FileName);
@@ -206,48 +255,3 @@ void ReadN7RegParams(TRegParams& R, const QStringList& Lines)
         throw Exception("Некорректный порт ОФД в файле: " + std::to_string(R.OFDPort));
 }
 
-void WriteN7Registration(const TRegParams& R, const QString& FileName)
-{
-    const auto flag = [](const char* Key, bool Value) { return QString::fromUtf8(Key) + N7BoolToStr(Value); };
-    QStringList lines {QStringLiteral("Отчёт о регистрации"), QString(36, u'='),
-                       QStringLiteral("наименование пользователя: ") + R.User,
-                       QStringLiteral("адрес: ") + R.Address,
-                       QStringLiteral("ИНН пользователя: ") + R.INN,
-                       QStringLiteral("рег. номер ККТ: ") + R.RNM,
-                       QStringLiteral("зав. номер ККТ: ") + R.KKTSerial,
-                       QStringLiteral("системы налогообложения: ") + TaxSystemToCode(R.TaxSystem),
-                       flag("признак лотереи: ", R.LotterySign),
-                       flag("признак проведения игр: ", R.GameSign),
-                       flag("признак банковского агента: ", TestBit(R.Agent, 0)),
-                       flag("признак банковского субагента: ", TestBit(R.Agent, 1)),
-                       flag("признак платежного агента: ", TestBit(R.Agent, 2)),
-                       flag("признак платежного субагента: ", TestBit(R.Agent, 3)),
-                       flag("признак развозной торговли: ", R.DeliveryTradeSign),
-                       flag("признак платежный терминал: ", R.PayTerminalSign),
-                       flag("признак продажи подакцизных товаров: ", R.ExciseSign),
-                       QStringLiteral("Тип документа: ") + QString::number(R.DocType),
-                       flag("автономный режим: ", TestBit(R.WorkMode, 1)),
-                       flag("признак услуги: ", TestBit(R.WorkMode, 3)),
-                       flag("признак шифрования: ", TestBit(R.WorkMode, 0)),
-                       flag("признак расчетов в интернете: ", TestBit(R.WorkMode, 5)),
-                       flag("автоматический режим: ", TestBit(R.WorkMode, 2)),
-                       QStringLiteral("номер автомата: ") + R.AutomatNumber,
-                       QStringLiteral("ИНН ОФД: ") + R.OFDINN};
-    if (R.NewFN || !R.FirstTime)
-        lines << QStringLiteral("Код причины перерегистрации: ") + QString::number(R.ReasonCode);
-    lines << flag("признак установки принтера в автомате: ", R.PrinterInAutomat)
-          << flag("признак АС БСО: ", TestBit(R.WorkMode, 4))
-          << QStringLiteral("место расчетов: ") + R.PayPlace
-          << QStringLiteral("адрес сайта ФНС: ") + QString::fromUtf8(N7TaxOfficeSite)
-          << QStringLiteral("адрес электронной почты отправителя чека: ") + QString::fromUtf8(N7SenderEmail)
-          << QStringLiteral("наименование ОФД: ") + R.OFDName
-          << QStringLiteral("версия ККТ: ") + R.VersionKKT
-          << QStringLiteral("версия ФФД ККТ: ") + QString::number(R.FFD)
-          << QStringLiteral("версия ФФД: ") + QString::number(R.FFD)
-          << QStringLiteral("зав. номер ФН: ") + R.FNSerial
-          << QStringLiteral("дата, время: ") + DateTimeText(R.DateTime)
-          << QStringLiteral("порядковый номер ФД: ") + QString::number(R.DocNumber)
-          << QStringLiteral("ФП документа: ") + R.FiscalSign
-          << QStringLiteral("кассир: ") + R.Cashier;
-    WriteN7Lines(lines, FileName);
-}

@@ -74,9 +74,11 @@ void WriteN7Lines(const QStringList& Lines, const QString& FileName);
 void WriteN7KKTParams(const TN7KKTParamsRec& P, const QString& FileName);
 void WriteN7CloseFN(const TN7CloseFNRec& C, const QString& FileName);
 
-// The tax authority's site and the receipts' sender address every N7
-// registration file names, whatever the record holds.
-inline constexpr const char* N7TaxOfficeSite = "www.nalog.gov.ru";
-inline constexpr const char* N7SenderEmail = "noreply@nalog.ru";
-// The registration report of R as an N7 file.
+// The registration report of R; the site and the e-mail are always the
+// configured ones, whatever R holds.
 void WriteN7Registration(const TRegParams& R, const QString& FileName);
+
+// The configuration values N7TaxOfficeSite and N7SenderEmail, written into
+// every N7 registration report and offered on the N7 registration page.
+QString N7TaxOfficeSite();
+QString N7SenderEmail();

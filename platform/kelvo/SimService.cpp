@@ -1,15 +1,18 @@
 // The simulated register's service commands: its clock (SetDate, then
 // ConfirmDate with the same date, and SetTime move it; the status queries
-// follow), the factory serial number and the decimal point (read back by
-// the register's queries), the service-centre password, the technological
+// follow), the factory serial number (SimSerialNumber at start; written
+// only while it is all zeros) and the decimal point (read back by the
+// register's queries), the service-centre password, the technological
 // reset, the general clearing of the totals, EEPROM initialisation and the
 // reboot, after which the driver connects again at the next call.
 
 #include "platform/kelvo/SimSession.h"
 
+#include "platform/com/ComError.h"
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/rtl/Config.h"
 #include "platform/rtl/Convert.h"
+#include "platform/rtl/Text.h"
 
 #include <cmath>
 #include <cstdint>
@@ -59,6 +62,11 @@ struct ServiceState {
     int64_t Now() const { return Seconds(RegisterNow()) + ClockOffset; }
     void MoveTo(int64_t seconds) { ClockOffset = seconds - Seconds(RegisterNow()); }
 };
+
+bool IsSerial(const std::string& serial)
+{
+    return !serial.empty() && serial.size() <= SerialLength && serial.find_first_not_of("0123456789") == std::string::npos;
+}
 
 bool SessionOpen(const PropertyBag& p)
 {
@@ -122,13 +130,22 @@ void InstallClock(SimDriver& sim, const std::shared_ptr<ServiceState>& state)
 
 void InstallProgramming(SimDriver& sim, const std::shared_ptr<ServiceState>& state)
 {
+    if (const std::optional<std::string> configured = rtl::ConfigValue("SimSerialNumber")) {
+        const std::string serial(rtl::TrimBlanks(*configured));
+        if (!IsSerial(serial))
+            throw EOleException("Неверное значение SimSerialNumber: \"" + serial + "\" (от 1 до 16 цифр)");
+        state->Serial = serial;
+    }
+    // The factory number is written once: only while it is all zeros.
     sim.Handle(method::SetSerialNumber, [state](SimDriver& s) {
         const std::string serial = s.Props().Str(prop::SerialNumber);
-        if (serial.empty() || serial.size() > SerialLength)
+        if (!IsSerial(serial))
             return code::InvalidParameter;
-        for (char c : serial)
-            if (c < '0' || c > '9')
-                return code::InvalidParameter;
+        // Unset, the register has its own (non-zero) number.
+        if (!state->Serial || state->Serial->find_first_not_of('0') != std::string::npos) {
+            s.SetResultText("Заводской номер уже введен");
+            return code::NotInThisMode;
+        }
         state->Serial = serial;
         return code::Ok;
     });

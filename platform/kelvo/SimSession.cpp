@@ -379,6 +379,7 @@ void InstallSession(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallTags(sim, fn);
     InstallOFD(sim, model, fn);
     InstallFNArchive(sim, fn);
+    InstallOFDUnsent(sim, fn);
 }
 
 } // namespace kelvo

@@ -95,5 +95,7 @@ void InstallTextPrinting(SimDriver& sim, const SessionModel& model);
 void InstallOFD(SimDriver& sim, const SessionModel& session, const std::shared_ptr<FNModel>& fn);
 // Reading documents of the store into an archive file.
 void InstallFNArchive(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
+// The documents waiting for the OFD, sent while the exchange runs.
+void InstallOFDUnsent(SimDriver& sim, const std::shared_ptr<FNModel>& fn);
 
 } // namespace kelvo

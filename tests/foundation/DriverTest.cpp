@@ -195,6 +195,8 @@ int Expected(std::string_view method)
     // No date waits for its confirmation; the walk set the serial number of
     // an FN the receipt database does not hold.
     if (method == "ConfirmDate") return 124;
+    // The register has its factory number already (115).
+    if (method == "SetSerialNumber") return 115;
     // The session the walk opened keeps the resets and the point out (60).
     for (std::string_view blocked : {"ResetSettings", "ResetSummary", "SetPointPosition"})
         if (method == blocked) return 60;

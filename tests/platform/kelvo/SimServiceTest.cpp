@@ -1,6 +1,7 @@
 // The simulated register's service commands: clock, programming, resets
 // and reboot.
 
+#include "platform/com/ComError.h"
 #include "platform/kelvo/SimDriver.h"
 #include "platform/rtl/DateTime.h"
 #include "tests/support/ScopedEnv.h"
@@ -73,6 +74,7 @@ TEST_F(SimServiceTest, ConfirmDateNeedsTheDateSet)
 
 TEST_F(SimServiceTest, SerialAndPointPositionReadBack)
 {
+    const ScopedEnv unset("KELVO_SIMSERIALNUMBER", "0000000000");
     Put(prop::SerialNumber, std::string("1234567890123456"));
     ASSERT_EQ(Call(method::SetSerialNumber), 0);
     Put(prop::SerialNumber, std::string());
@@ -87,6 +89,39 @@ TEST_F(SimServiceTest, SerialAndPointPositionReadBack)
     Put(prop::PointPosition, true);
     ASSERT_EQ(Call(method::GetECRStatus), 0);
     EXPECT_FALSE(P().Bool(prop::PointPosition));
+}
+
+TEST_F(SimServiceTest, TheSerialIsWrittenOnlyWhileItIsZeros)
+{
+    const struct {
+        const char* Configured; // nullptr: unset
+        int First;              // the first SetSerialNumber's answer
+        const char* Read;       // what ReadSerialNumber gives after it
+    } cases[] = {
+        {nullptr, 0x73, "0491000000012345"},
+        {"0000000000", 0, "1234"},
+        {" 000 ", 0, "1234"},
+        {"0012345678", 0x73, "0012345678"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Configured ? c.Configured : "unset");
+        std::optional<ScopedEnv> env;
+        if (c.Configured)
+            env.emplace("KELVO_SIMSERIALNUMBER", c.Configured);
+        FSim.reset();
+        Put(prop::SerialNumber, std::string("1234"));
+        EXPECT_EQ(Call(method::SetSerialNumber), c.First);
+        if (c.First != 0) {
+            EXPECT_EQ(P().Str(prop::ResultCodeDescription), "Заводской номер уже введен");
+        }
+        ASSERT_EQ(Call(method::ReadSerialNumber), 0);
+        EXPECT_EQ(P().Str(prop::SerialNumber), c.Read);
+        // Once written, the number stays.
+        Put(prop::SerialNumber, std::string("5678"));
+        EXPECT_EQ(Call(method::SetSerialNumber), 0x73);
+    }
+    const ScopedEnv bad("KELVO_SIMSERIALNUMBER", "12a");
+    EXPECT_THROW(SimDriver{SimScript()}, EOleException);
 }
 
 TEST_F(SimServiceTest, ServiceCentrePassword)

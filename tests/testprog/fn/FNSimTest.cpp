@@ -228,7 +228,9 @@ using FNOFDSimTest = SimPageTest<TfmFNOFD>;
 
 TEST_F(FNOFDSimTest, TheQueueTicketsAndTheExtendedStatus)
 {
-    // The documents without the operator's ticket wait: 10 to 12.
+    // The documents without the operator's ticket wait: 10 to 12. The
+    // exchange is held, so the queries send none of them.
+    Driver().setOFDExchangeSuspended(true);
     Click("btnGetInfoExchangeStatus");
     EXPECT_EQ(Value("Статус инф. обмена"), "2h");
     EXPECT_EQ(Value("Есть сообщение для передачи в ОФД"), "[да]");

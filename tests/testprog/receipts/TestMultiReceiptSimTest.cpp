@@ -72,6 +72,8 @@ protected:
 TEST_F(TestMultiReceiptSimTest, TwoDaysOfThreeReceiptsWithTheZReport)
 {
     TDriver& d = Driver();
+    // The documents stay unsent: the exchange status queries send none.
+    d.setOFDExchangeSuspended(true);
     ASSERT_EQ(d.FNGetStatus(), 0);
     const int firstDocument = d.DocumentNumber();
     ASSERT_EQ(d.GetECRStatus(), 0);
