@@ -54,7 +54,9 @@ struct FNRegistrationData {
 
 // One tag as it was sent: its number, its type (0 byte, 1 uint16, 2 uint32,
 // 3 VLN, 5 bit field, 6 UnixTime, 7 string, 8 STLV, 9 byte array, 11 FVLN)
-// and the value of that type; a structure (STLV) holds its tags in order.
+// and the value of that type (the bytes of a VLN, bit field or byte array
+// as the driver's text of them, one CP1251 character a byte); a structure
+// (STLV) holds its tags in order.
 struct FNTag {
     int Number = 0;
     int Type = 0;

@@ -2,10 +2,12 @@
 // the check of a marking code (the FN's local check and the marking
 // server's answer, offline when the registration says so), its acceptance
 // or refusal, the recognition of a code's kind, the state of the work with
-// codes; the notifications about sold marked goods (a receipt closed with
-// accepted codes queues one), read block by block and confirmed one by one
-// with their CRC; the position's own tags as TLV text
-// (GetTagAsTLV, with the structure FNBeginSTLVTag and FNAddTag build).
+// codes; an accepted code goes with the position made after it, an item
+// code with the receipt's last position; the notifications about sold
+// marked goods (a receipt closed with accepted codes queues one), read
+// block by block and confirmed one by one with their CRC; the position's
+// own tags as TLV text (GetTagAsTLV, with the structure FNBeginSTLVTag and
+// FNAddTag build).
 
 #include "platform/kelvo/SimFN.h"
 
@@ -19,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvo {
@@ -34,6 +37,14 @@ constexpr int AutonomousMode = 2;
 // The marking server's answer tags: the check result and the status answer.
 constexpr int ServerResultTag = 2106;
 constexpr int ServerStatusTag = 2109;
+// The item code: its tag, at most 32 bytes, of them at most 24 the serial
+// number of a DataMatrix code after its kind and GTIN.
+constexpr int ItemCodeTag = 1162;
+constexpr size_t ItemCodeLength = 32;
+constexpr size_t ItemSerialLength = ItemCodeLength - 8;
+constexpr int ByteArray = 9;
+// The marking code of a position.
+constexpr int MarkingCodeTag = 2000;
 
 // MarkingType values.
 constexpr int Unrecognised = 0;
@@ -74,6 +85,8 @@ struct MarkingState {
     std::optional<CheckOutcome> Pending;
     // The accepted codes, for the sale notification of the receipt.
     std::vector<std::string> Saved;
+    // How many of them went with a position of the open receipt.
+    size_t Bound = 0;
     std::deque<Notification> Queue;
     int LastNumber = 0;
     // The reading begun: the notification in the queue and the offset in it.
@@ -392,6 +405,7 @@ void InstallCheck(SimDriver& sim, const std::shared_ptr<FNModel>& fn, const std:
     sim.Handle(method::FNDeclineMarkingCode, [decide](SimDriver& s) { return decide(s, false); });
     sim.Handle(method::FNMarkingClearBuffer, [m](SimDriver&) {
         m->Saved.clear();
+        m->Bound = 0;
         m->Pending.reset();
         return code::Ok;
     });
@@ -522,24 +536,62 @@ void InstallTags(SimDriver& sim, const std::shared_ptr<MarkingState>& m)
     });
 }
 
-// The FFD 1.05 item code of the open receipt's position.
-void InstallItemCode(SimDriver& sim, const std::shared_ptr<MarkingState>& m)
+// The FFD 1.05 item code (tag 1162) as the FN stores it: the code's kind
+// in two bytes (high first), then for the product codes their number in
+// six bytes (high first), for a GS1 DataMatrix code the GTIN so and its
+// serial number, for the others the code's own characters. Nothing for a
+// code the FN cannot take.
+std::optional<std::string> ItemCode(PropertyBag& p, MarkingState& m)
 {
-    sim.Handle(method::FNSendItemCodeData, [m](SimDriver& s) {
+    const int type = p.Int(prop::MarkingType);
+    std::string bytes{static_cast<char>(type >> 8), static_cast<char>(type & 0xFF)};
+    const auto number = [&bytes](const std::string& digits) {
+        const uint64_t value = std::stoull(digits);
+        for (int shift = 40; shift >= 0; shift -= 8)
+            bytes += static_cast<char>((value >> shift) & 0xFF);
+    };
+    if (type == DataMatrix) {
+        const std::string gtin = p.Str(prop::GTIN);
+        const std::string serial = rtl::Utf8ToBytes(rtl::CodePage::Cp1251, p.Str(prop::SerialNumber));
+        if (gtin.size() != 14 || !IsDigits(gtin, 0, 14) || serial.empty() || serial.size() > ItemSerialLength)
+            return std::nullopt;
+        number(gtin);
+        return bytes + serial;
+    }
+    const std::optional<std::string> code = CodeBytes(p, m);
+    if (!code)
+        return std::nullopt;
+    for (const auto& [digitType, digits] : {std::pair{Ean8, 8}, std::pair{Ean13, 13}, std::pair{Itf14, 14}})
+        if (type == digitType) {
+            if (code->size() != static_cast<size_t>(digits) || !IsDigits(*code, 0, code->size()))
+                return std::nullopt;
+            number(*code);
+            return bytes;
+        }
+    for (int known : {Unrecognised, Fur, Egais2, Egais3})
+        if (type == known && code->size() <= ItemCodeLength - 2)
+            return bytes + *code;
+    return std::nullopt;
+}
+
+// The item code goes with the open receipt's last position; a receipt whose
+// items the FN model does not hold as positions keeps it itself.
+void InstallItemCode(SimDriver& sim, const std::shared_ptr<FNModel>& fn, const std::shared_ptr<MarkingState>& m)
+{
+    sim.Handle(method::FNSendItemCodeData, [fn, m](SimDriver& s) {
         PropertyBag& p = s.Props();
         if (p.Int(prop::ECRMode) != mode::DocumentOpen)
             return fn::WrongState;
-        const int type = p.Int(prop::MarkingType);
-        if (type == DataMatrix) {
-            const std::string gtin = p.Str(prop::GTIN);
-            return gtin.size() == 14 && IsDigits(gtin, 0, 14) && !p.Str(prop::SerialNumber).empty()
-                       ? code::Ok
-                       : code::InvalidParameter;
-        }
-        for (int known : {Unrecognised, Ean8, Ean13, Itf14, Fur, Egais2, Egais3})
-            if (type == known)
-                return CodeBytes(p, *m) ? code::Ok : code::InvalidParameter;
-        return code::InvalidParameter;
+        const std::optional<std::string> bytes = ItemCode(p, *m);
+        if (!bytes)
+            return code::InvalidParameter;
+        FNTag tag;
+        tag.Number = ItemCodeTag;
+        tag.Type = ByteArray;
+        tag.Bin = rtl::BytesToUtf8(rtl::CodePage::Cp1251, *bytes);
+        std::vector<FNTag>& tags = fn->Draft.Positions.empty() ? fn->Draft.Tags : fn->Draft.Positions.back().Tags;
+        tags.push_back(std::move(tag));
+        return code::Ok;
     });
 }
 
@@ -554,7 +606,7 @@ void InstallMarking(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
     InstallCheck(sim, fn, m);
     InstallNotifications(sim, m);
     InstallTags(sim, m);
-    InstallItemCode(sim, m);
+    InstallItemCode(sim, fn, m);
     // A receipt closed with accepted codes queues their sale notification.
     for (com::DispId close : {method::CloseCheck, method::CloseCheckWithKPK, method::CloseCheckBel, method::CloseCheckEx})
         sim.Extend(close, [m](SimDriver&) {
@@ -564,6 +616,24 @@ void InstallMarking(SimDriver& sim, const std::shared_ptr<FNModel>& fn)
             const TDateTime when = RegisterNow();
             m->Queue.push_back({number, when, Notice(number, when, m->Saved)});
             m->Saved.clear();
+            m->Bound = 0;
+            return code::Ok;
+        });
+    // A position made after a code was accepted carries that code; a receipt
+    // cancelled gives its codes back to the next one.
+    sim.Extend(method::FNOperation, [fn, m](SimDriver&) {
+        if (m->Bound >= m->Saved.size() || fn->Draft.Positions.empty())
+            return code::Ok;
+        FNTag tag;
+        tag.Number = MarkingCodeTag;
+        tag.Type = fn::TagString;
+        tag.Str = m->Saved[m->Bound++];
+        fn->Draft.Positions.back().Tags.push_back(std::move(tag));
+        return code::Ok;
+    });
+    for (com::DispId cancel : {method::CancelCheck, method::SysAdminCancelCheck})
+        sim.Extend(cancel, [m](SimDriver&) {
+            m->Bound = 0;
             return code::Ok;
         });
 }

@@ -1,10 +1,13 @@
 #include "platform/kelvo/KelvoTypeLib.h"
 #include "platform/kelvo/SimDriver.h"
+#include "platform/kelvo/SimFN.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Currency.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -25,6 +28,30 @@ protected:
     void Put(com::DispId id, com::OleVariant value) { ASSERT_FALSE(FSim.PutProperty(id, value).Failed()); }
     int Int(com::DispId id) const { return FSim.Props().Int(id); }
     const std::string& Str(com::DispId id) const { return FSim.Props().Str(id); }
+    const kelvo::FNModel& FN() const { return FSim.FN(); }
+    // A receipt opened and one position of it made, as the FN holds them.
+    void OpenWithPosition()
+    {
+        Put(p::CheckType, 0);
+        ASSERT_EQ(Call(m::OpenCheck), 0);
+        Position();
+    }
+    void Position()
+    {
+        Put(p::CheckType, 1);
+        Put(p::Price, Currency::FromCount(100000));
+        Put(p::Quantity, 1.0);
+        Put(p::Tax1, 1);
+        Put(p::PaymentTypeSign, 4);
+        Put(p::PaymentItemSign, 1);
+        ASSERT_EQ(Call(m::FNOperation), 0);
+    }
+    int Close()
+    {
+        Put(p::Summ1, Currency::FromCount(1000000)); // in cash, more than enough
+        Put(p::TaxType, 1);
+        return Call(m::FNCloseCheckEx);
+    }
     int Check(const std::string& code)
     {
         Put(p::ItemStatus, 1);
@@ -220,6 +247,116 @@ TEST_F(SimMarking, ItemCodeNeedsAnOpenReceipt)
     EXPECT_EQ(Call(m::FNSendItemCodeData), 87);
     Put(p::GTIN, "04650117240408");
     EXPECT_EQ(Call(m::FNSendItemCodeData), 0);
+}
+
+// The item code's kind, high byte first, then the number in six bytes.
+std::string Kind(int type)
+{
+    return {static_cast<char>(type >> 8), static_cast<char>(type & 0xFF)};
+}
+
+std::string Number(uint64_t value)
+{
+    std::string bytes;
+    for (int shift = 40; shift >= 0; shift -= 8)
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+    return bytes;
+}
+
+TEST_F(SimMarking, ItemCodeIsKeptWithTheLastPositionAsTheFNStoresIt)
+{
+    OpenWithPosition();
+    const struct {
+        const char* Name;
+        int Type;
+        std::string Code; // BarCode; for DataMatrix the serial number
+        std::string Stored; // empty: refused
+    } cases[] = {
+        {"EAN-8", 17672, "46012345", Kind(0x4508) + Number(46012345)},
+        {"EAN-13", 17677, "4601234567893", Kind(0x450D) + Number(4601234567893)},
+        {"ITF-14", 18702, "14601234567890", Kind(0x490E) + Number(14601234567890)},
+        {"EAN-13 of 12 digits", 17677, "460123456789", ""},
+        {"EAN-8 with a letter", 17672, "4601234A", ""},
+        {"DataMatrix", 17485, "5Nkq+hR", Kind(0x444D) + Number(4650117240408) + "5Nkq+hR"},
+        {"DataMatrix serial of 25", 17485, std::string(25, 'S'), ""},
+        {"fur", 21062, "RU-430302-ABC1234567", Kind(0x5246) + "RU-430302-ABC1234567"},
+        {"EGAIS 3.0", 50462, "22N000012345", Kind(0xC51E) + "22N000012345"},
+        {"unrecognised of 30", 0, std::string(30, 'x'), Kind(0) + std::string(30, 'x')},
+        {"unrecognised of 31", 0, std::string(31, 'x'), ""},
+    };
+    Put(p::GTIN, "04650117240408");
+    size_t kept = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Put(p::MarkingType, c.Type);
+        Put(c.Type == 17485 ? p::SerialNumber : p::BarCode, c.Code);
+        ASSERT_EQ(Call(m::FNSendItemCodeData), c.Stored.empty() ? 87 : 0);
+        const auto& tags = FN().Draft.Positions.back().Tags;
+        if (c.Stored.empty()) {
+            EXPECT_EQ(tags.size(), kept);
+            continue;
+        }
+        ASSERT_EQ(tags.size(), ++kept);
+        EXPECT_EQ(tags.back().Number, 1162);
+        EXPECT_EQ(tags.back().Type, 9);
+        EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, tags.back().Bin), c.Stored);
+    }
+    EXPECT_TRUE(FN().Draft.Tags.empty());
+}
+
+TEST_F(SimMarking, TheClosedReceiptCarriesItsItemCodes)
+{
+    OpenWithPosition();
+    Position();
+    Put(p::MarkingType, 17677);
+    Put(p::BarCode, "4601234567893");
+    ASSERT_EQ(Call(m::FNSendItemCodeData), 0);
+    ASSERT_EQ(Close(), 0);
+    const kelvo::FNDocument* d = FN().Last();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Positions.size(), 2u);
+    EXPECT_TRUE(d->Positions[0].Tags.empty());
+    ASSERT_NE(kelvo::fn::FindTag(d->Positions[1].Tags, 1162), nullptr);
+    EXPECT_EQ(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, kelvo::fn::FindTag(d->Positions[1].Tags, 1162)->Bin),
+              Kind(0x450D) + Number(4601234567893));
+
+    // Items the FN holds no position of: the receipt keeps the code.
+    Put(p::Price, Currency::FromCount(100000));
+    Put(p::Quantity, 1.0);
+    Put(p::Department, 1);
+    ASSERT_EQ(Call(m::Sale), 0);
+    ASSERT_EQ(Call(m::FNSendItemCodeData), 0);
+    ASSERT_NE(kelvo::fn::FindTag(FN().Draft.Tags, 1162), nullptr);
+}
+
+TEST_F(SimMarking, AnAcceptedCodeGoesWithThePositionMadeAfterIt)
+{
+    ASSERT_EQ(Check(Code44), 0);
+    ASSERT_EQ(Call(m::FNAcceptMakringCode), 0);
+    const std::string declined = "0104601234567893215Abc9Xy";
+    ASSERT_EQ(Check(declined), 0);
+    ASSERT_EQ(Call(m::FNDeclineMarkingCode), 0);
+    OpenWithPosition();
+    Position();
+    ASSERT_EQ(Close(), 0);
+    const kelvo::FNDocument* d = FN().Last();
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->Positions.size(), 2u);
+    ASSERT_EQ(d->Positions[0].Tags.size(), 1u);
+    EXPECT_EQ(d->Positions[0].Tags[0].Number, 2000);
+    EXPECT_EQ(d->Positions[0].Tags[0].Str, Code44);
+    EXPECT_TRUE(d->Positions[1].Tags.empty());
+
+    // A cancelled receipt gives its code to the next one.
+    ASSERT_EQ(Check(Code44), 0);
+    ASSERT_EQ(Call(m::FNAcceptMakringCode), 0);
+    OpenWithPosition();
+    ASSERT_EQ(FN().Draft.Positions[0].Tags.size(), 1u);
+    ASSERT_EQ(Call(m::CancelCheck), 0);
+    OpenWithPosition();
+    ASSERT_EQ(FN().Draft.Positions.size(), 1u);
+    ASSERT_EQ(FN().Draft.Positions[0].Tags.size(), 1u);
+    EXPECT_EQ(FN().Draft.Positions[0].Tags[0].Str, Code44);
 }
 
 TEST_F(SimMarking, AReceiptWithAcceptedCodesQueuesItsNotification)
