@@ -9,6 +9,9 @@
 #include "testprog/fn/fmuFNOFD.h"
 
 #include "foundation/untDriver.h"
+#include "platform/kelvo/SimDriver.h"
+#include "platform/kelvo/SimFN.h"
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/RtlQt.h"
 #include "testprog/fn/Notifications.h"
 #include "testprog/frame/LangUtils.h"
@@ -25,6 +28,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -535,6 +539,33 @@ TEST_F(FNItemCodeSimTest, ItemCodeGoesIntoTheOpenReceipt)
     EXPECT_EQ(Driver().ResultCode(), 0);
     d.setSumm1(Currency::FromDouble(10));
     EXPECT_EQ(d.CloseCheck(), 0);
+
+    // A receipt of FN positions: the code, in HEX here, goes with the last
+    // one into the stored document.
+    d.setCheckType(0);
+    ASSERT_EQ(d.OpenCheck(), 0);
+    d.setCheckType(1);
+    d.setTax1(1);
+    d.setPaymentTypeSign(4);
+    d.setPaymentItemSign(1);
+    ASSERT_EQ(d.FNOperation(), 0);
+    ASSERT_EQ(d.FNOperation(), 0);
+    page.rbHEX->setChecked(true);
+    page.memCode->setPlainText("35 4E 6B \n71 2B 68 52");
+    Click("btnSend");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    d.setSumm1(Currency::FromDouble(20));
+    d.setTaxType(1);
+    ASSERT_EQ(d.FNCloseCheckEx(), 0);
+    const kelvo::FNDocument* last = std::dynamic_pointer_cast<kelvo::SimDriver>(d.ControlInterface())->FN().Last();
+    ASSERT_NE(last, nullptr);
+    ASSERT_EQ(last->Positions.size(), 2u);
+    EXPECT_TRUE(last->Positions[0].Tags.empty());
+    ASSERT_EQ(last->Positions[1].Tags.size(), 1u);
+    const kelvo::FNTag& code = last->Positions[1].Tags[0];
+    EXPECT_EQ(code.Number, 1162);
+    EXPECT_EQ(QByteArray::fromStdString(rtl::Utf8ToBytes(rtl::CodePage::Cp1251, code.Bin)).toHex(' '),
+              "44 4d 04 3a b0 96 16 58 35 4e 6b 71 2b 68 52");
 }
 
 } // namespace
