@@ -417,7 +417,7 @@ TEST_F(FNKTN2Test, WorkAndExchangeStatusLines)
     Script().Set("Date", TDateTime(46000)).Set("Time", TDateTime(0.5));
     Click("btnExchangeStatus");
     EXPECT_EQ(Memo("memResult")[3],
-              "Дата и время текущего уведомления: " + rtl::DateTimeToStr(TDateTime(46000.5)));
+              "Дата и время текущего уведомления: 09.12.2025 12:00:00");
     EXPECT_EQ(Transcript(), Lines({"call FNGetMarkingCodeWorkStatus -> 0", "call FNGetKMServerExchangeStatus -> 0",
                                    "call FNGetKMServerExchangeStatus -> 0"}));
 }
