@@ -76,11 +76,17 @@ protected:
     }
     // The work-mode page with the simplified tax system, then the
     // confirmation and the result to the final page.
-    void WorkModeToFinal()
+    void WorkModeToFinal(bool BackOnce = false)
     {
         ASSERT_TRUE(On(PageClass::TfmWorkMode)) << Caption().toStdString() << " " << ErrorsText();
         Control<QCheckBox>("chkTax0")->setChecked(false);
         Control<QCheckBox>("chkTax1")->setChecked(true);
+        if (BackOnce) {
+            Go();
+            GoBack();
+            EXPECT_FALSE(Control<QCheckBox>("chkTax0")->isChecked());
+            EXPECT_TRUE(Control<QCheckBox>("chkTax1")->isChecked());
+        }
         // A re-registration in FFD 1.2 names its reasons: "32. Иные причины".
         if (Enabled("btnSelectReasonCodes")) {
             Dialogs().AnswerModal([](QWidget& w) {
@@ -157,9 +163,16 @@ protected:
         Dialogs().AnswerFile(ParamFile);
         Go();
         ASSERT_TRUE(On(PageClass::TfmRegParamsN7)) << ErrorsText();
+        // The reason is asked only when the same FN stays.
+        const TRegParams& r = Controller()->RegParams;
+        EXPECT_EQ(Control("cbbReasonCode")->isVisible(), !r.FirstTime && !r.NewFN);
         SetText("edtCashierName", "Иванов");
         SetText("edtCashierPosition", "Кассир");
         Control<QComboBox>("cbbFFD")->setCurrentIndex(2); // "1.05"
+        Go();
+        // Back from the confirmation keeps the cashier.
+        GoBack();
+        EXPECT_EQ(Text("edtCashierName"), "Иванов");
         Go();
     }
     QStringList N7Lines(const QString& name) { return ReadN7Lines(FFiles.filePath(name)); }
@@ -214,11 +227,12 @@ TEST_F(WizardRoadsTest, AFirstRegistrationOfAFreshFN)
     EXPECT_EQ(Text("edtUser"), "ООО Ромашка");
     Go();
     Go();
-    WorkModeToFinal();
+    WorkModeToFinal(true);
 
     EXPECT_EQ(Road, (Pages {"TFmCheckStatusBeforeRegistration", "TfmEnterSerial", "TfmSelectClientType", "TfmFFD",
                             "TfmOFDParams", "TfmUserParams", "TfmOFDParams", "TfmUserParams", "TfmINN",
                             "TfmWorkMode", "TfmINN", "TfmUserParams", "TfmINN", "TfmWorkMode", "TfmFiscalizationBefore",
+                            "TfmWorkMode", "TfmFiscalizationBefore",
                             "TfmFiscalizationInfo", "TfmFinalMessage"}));
     TKelvo& d = Registered();
     EXPECT_EQ(d.INN().trimmed(), "7707083893");
@@ -320,8 +334,8 @@ TEST_F(WizardRoadsTest, AnN7Registration)
     ConfirmToFinal();
 
     EXPECT_EQ(Road, (Pages {"TFmCheckStatusBeforeRegistration", "TfmEnterSerial", "TfmKKTParamsN7",
-                            "TfmOpenRegParamsN7", "TfmRegParamsN7", "TfmFiscalizationBefore",
-                            "TfmFiscalizationInfo", "TfmFinalMessage"}));
+                            "TfmOpenRegParamsN7", "TfmRegParamsN7", "TfmFiscalizationBefore", "TfmRegParamsN7",
+                            "TfmFiscalizationBefore", "TfmFiscalizationInfo", "TfmFinalMessage"}));
     TKelvo& d = Registered();
     EXPECT_EQ(d.INN().trimmed(), "7707083893");
     EXPECT_EQ(d.KKTRegistrationNumber().trimmed(), rnm);
@@ -345,8 +359,8 @@ TEST_F(WizardRoadsTest, AnN7ReregistrationWithTheSameFN)
     N7Pages(N7ParamFile("7712345671", rnm));
     ConfirmToFinal();
 
-    EXPECT_EQ(Road, (Pages {"TfmKKTParamsN7", "TfmOpenRegParamsN7", "TfmRegParamsN7", "TfmFiscalizationBefore",
-                            "TfmFiscalizationInfo", "TfmFinalMessage"}));
+    EXPECT_EQ(Road, (Pages {"TfmKKTParamsN7", "TfmOpenRegParamsN7", "TfmRegParamsN7", "TfmFiscalizationBefore", "TfmRegParamsN7",
+                            "TfmFiscalizationBefore", "TfmFiscalizationInfo", "TfmFinalMessage"}));
     TKelvo& d = Registered();
     EXPECT_EQ(d.KKTRegistrationNumber().trimmed(), rnm);
     EXPECT_EQ(d.TaxType(), 2);
@@ -354,6 +368,23 @@ TEST_F(WizardRoadsTest, AnN7ReregistrationWithTheSameFN)
     const QStringList reg = N7Lines("reg.txt");
     EXPECT_TRUE(reg.contains("Тип документа: 2"));
     EXPECT_TRUE(reg.contains("Код причины перерегистрации: 2"));
+}
+
+TEST_F(WizardRoadsTest, AnN7ReregistrationWithANewFN)
+{
+    const ScopedEnv state("KELVO_SIMFNSTATE", "ready");
+    ToWorkType(N7Folder());
+    SelectRow("listBox", 2);
+    Go();
+    const QString rnm = MakeRNM("1", "7707083893", "0491000000012345");
+    N7Pages(N7ParamFile("7707083893", rnm));
+    ConfirmToFinal();
+
+    TKelvo& d = Registered();
+    EXPECT_EQ(d.INN().trimmed(), "7707083893");
+    EXPECT_EQ(d.KKTRegistrationNumber().trimmed(), rnm);
+    EXPECT_EQ(d.RegistrationReasonCode(), 1);
+    EXPECT_TRUE(N7Lines("reg.txt").contains("Код причины перерегистрации: 1"));
 }
 
 } // namespace
