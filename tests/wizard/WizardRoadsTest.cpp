@@ -1,14 +1,17 @@
 // The registration roads as a new user walks them on the simulated
 // register, from page 0 to the final page by Next (and Back here and
-// there): a first registration, re-registrations with and without a new
-// FN, and the same in the N7 customer mode with its files.
+// there), over TCP or the serial port: a first registration,
+// re-registrations with and without a new FN, and the same in the N7
+// customer mode with its files.
 
 #include "platform/rtl/RtlQt.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/WaitUntil.h"
 #include "tests/support/WizardFixture.h"
 #include "wizard/PageClasses.h"
 #include "wizard/RegParams.h"
 #include "wizard/fmuReasonCodes.h"
+#include "wizard/fmuSearchDevice.h"
 #include "wizard/untN7.h"
 #include "wizard/untUtils.h"
 
@@ -49,15 +52,23 @@ protected:
     }
     bool On(TParamPageClass AClass) const { return ShownIndex() == IndexOf(AClass); }
 
-    // Page 0, the port type (TCP) and the link check, to the work type.
-    void ToWorkType(const QString& ProgramFolder = {})
+    // Page 0, the port type and the link check (TCP) or the search (serial
+    // port), to the work type.
+    void ToWorkType(const QString& ProgramFolder = {}, bool SerialPort = false)
     {
         Start(ProgramFolder);
         Go();
-        SelectRow("listBox", 1);
+        SelectRow("listBox", SerialPort ? 0 : 1);
         Go();
-        Click("btnCheckConnection");
-        ASSERT_TRUE(Enabled("btnNext")) << Text("lblInfo").toStdString();
+        if (SerialPort) {
+            auto* page = qobject_cast<TfmSearchDevice*>(Shown());
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(WaitUntil([&] { return page->AllFinished() && Text("lblStatus") == "Поиск завершен"; }, 20000));
+            ASSERT_EQ(Control<QListWidget>("lvDevices")->count(), 1);
+        } else {
+            Click("btnCheckConnection");
+            ASSERT_TRUE(Enabled("btnNext")) << Text("lblInfo").toStdString();
+        }
         Go();
         ASSERT_TRUE(On(PageClass::TfmSelectWorkType)) << ErrorsText();
         Road.clear();
@@ -241,14 +252,36 @@ TEST_F(WizardRoadsTest, AFirstRegistrationOfAFreshFN)
     EXPECT_EQ(ReadTableStr(18, 1, 10), "ОФД Первый");
     EXPECT_EQ(ReadTableStr(18, 1, 12), "7704211201");
     EXPECT_EQ(ReadTableStr(18, 1, 7), "ООО Ромашка");
-    // Next on the final page starts over.
+    // Next on the final page starts over; the next run finds the register
+    // registered as entered.
     Go();
-    EXPECT_EQ(ShownIndex(), 0);
+    ASSERT_EQ(ShownIndex(), 0);
+    Go();
+    Go();
+    Click("btnCheckConnection");
+    Go();
+    SelectRow("listBox", 1);
+    Go();
+    PassStatusCheck();
+    SelectRow("listBox", 0);
+    Go();
+    EXPECT_EQ(Control<QComboBox>("cbbFFD")->currentText(), "ФФД 1.05");
+    Go();
+    EXPECT_EQ(Text("edtOFDName"), "ОФД Первый");
+    Go();
+    EXPECT_EQ(Text("edtUser"), "ООО Ромашка");
+    EXPECT_EQ(Text("edtPaymentPlace"), "Магазин");
+    Go();
+    ASSERT_TRUE(On(PageClass::TfmINN)) << ErrorsText();
+    EXPECT_FALSE(Enabled("edtINN"));
+    EXPECT_EQ(Text("edtINN"), "7707083893");
+    EXPECT_EQ(Text("edtRNM"), rnm);
 }
 
-TEST_F(WizardRoadsTest, AReregistrationWithoutANewFN)
+TEST_F(WizardRoadsTest, AReregistrationWithoutANewFNOverTheSerialPort)
 {
-    ToWorkType();
+    const ScopedEnv ports("KELVO_SIMSERIALPORTS", "2");
+    ToWorkType({}, true);
     SelectRow("listBox", 1); // "Перерегистрация ККТ без замены ФН"
     Go();
     PassStatusCheck();
