@@ -51,6 +51,11 @@ void TfmINN::FormShow()
         edtINN->setText(ReadTableStr(18, 1, 2).trimmed());
         edtRNM->setText(ReadTableStr(18, 1, 3).trimmed());
     }
+    // Back from a later page shows what was entered, not empty edits.
+    if (editable && !r.INN.isEmpty()) {
+        edtINN->setText(r.INN);
+        edtRNM->setText(r.RNM);
+    }
     if (edtINN->isEnabled()) {
         edtINN->setFocus();
         edtINN->setCursorPosition(0);

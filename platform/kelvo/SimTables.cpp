@@ -2,12 +2,14 @@
 // fields, each field a number of 1, 2 or 4 bytes or a text of a fixed size.
 // ReadTable and WriteTable work on one cell; GetTableStruct and
 // GetFieldStruct describe a table and a field; InitTable restores the
-// defaults. A table, row or field the register lacks answers 93. The
+// defaults. A table, row or field the register lacks answers 93. Table 18
+// shows the INN and RNM of the FN's last registration. The
 // service fields of table 10 take a write only with the service password.
 // ExportTables and ImportTables write and read every cell as a file of the
 // driver's own (SimTablesFile), by the path in FileName.
 
 #include "platform/kelvo/SimDriver.h"
+#include "platform/kelvo/SimFN.h"
 
 #include "platform/kelvo/ResultCodes.h"
 #include "platform/kelvo/SimNetwork.h"
@@ -372,6 +374,18 @@ std::optional<Target> Locate(SimDriver& s, TableStore& store)
     return Target {table, field, cell};
 }
 
+// The register keeps the INN and RNM of the FN's last registration in its
+// table, whatever was written there before.
+void ShowRegistered(const SimDriver& s, const Target& t)
+{
+    const PropertyBag& p = s.Props();
+    const int field = p.Int(prop::FieldNumber);
+    if (t.Table->Number != 18 || p.Int(prop::RowNumber) != 1 || (field != 2 && field != 3))
+        return;
+    if (const FNDocument* reg = s.FN().LastRegistration())
+        t.Value->Str = field == 2 ? reg->Registration.INN : reg->Registration.KKTRegistrationNumber;
+}
+
 size_t CharCount(const std::string& utf8)
 {
     return rtl::Utf8ToUtf16(utf8).size();
@@ -470,6 +484,7 @@ void InstallTables(SimDriver& sim)
         auto target = Locate(s, *store);
         if (!target)
             return code::NoSuchTable;
+        ShowRegistered(s, *target);
         ShowField(s.Props(), *target->Field);
         ShowValue(s.Props(), *store, *target->Field, *target->Value);
         return code::Ok;

@@ -172,6 +172,13 @@ TEST_F(SimRegistrationTest, FiscalizationResultReportsTheLastRegistration)
         previousSign = sign;
         ASSERT_EQ(Call(method::FNGetStatus), 0);
         EXPECT_EQ(P().Int(prop::DocumentNumber), s.document);
+        // The register's table holds the registration's INN and RNM.
+        Cell(18, 2);
+        ASSERT_EQ(Call(method::ReadTable), 0);
+        EXPECT_EQ(P().Str(prop::ValueOfFieldString), s.inn);
+        Cell(18, 3);
+        ASSERT_EQ(Call(method::ReadTable), 0);
+        EXPECT_EQ(P().Str(prop::ValueOfFieldString), "0000000002004567");
     }
     const std::time_t t = std::time(nullptr);
     std::tm local {};
