@@ -89,6 +89,9 @@ void TfmSelectWorkType::Next()
     switch (listBox->currentRow()) {
     case 0:
         r.FirstTime = true;
+        // A new FN left from an earlier re-registration would give this
+        // registration a reason.
+        r.NewFN = false;
         c.NextPageClass = PageClass::TFmCheckStatusBeforeRegistration;
         break;
     case 1:

@@ -117,7 +117,7 @@ TEST_F(WorkPagesTest, EachEntryLeadsOnItsRoad)
         TParamPageClass Page;
         bool FirstTime, NewFN, OFDMode;
     } cases[] = {
-        {0, false, PageClass::TFmCheckStatusBeforeRegistration, true, true, false},
+        {0, false, PageClass::TFmCheckStatusBeforeRegistration, true, false, false},
         {1, false, PageClass::TFmCheckStatusBeforeReRegistration, false, false, false},
         {1, true, PageClass::TfmKKTParamsN7, false, false, false},
         {2, false, PageClass::TFmCheckStatusBeforeReRegistration, false, true, false},
