@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
 #include <QVariant>
@@ -38,6 +40,8 @@ namespace {
 constexpr const char* AllowedCharsProperty = "kelvoAllowedChars";
 constexpr const char* NarrowLengthProperty = "kelvoNarrowLength";
 constexpr const char* DropDownWidthProperty = "kelvoDropDownWidth";
+// Set on a control whose wheel a scroll box watches.
+constexpr const char* WheelWatchedProperty = "kelvoWheelWatched";
 // The drop-down is this much wider than its widest item.
 constexpr int DropDownMargin = 10;
 
@@ -433,11 +437,48 @@ QSize TVerticalScrollBox::sizeHint() const
     return {ContentWidth(content.width()), content.height() + 2 * frameWidth()};
 }
 
+namespace {
+
+// Controls whose value the wheel changes.
+bool TurnsOnWheel(const QObject* control)
+{
+    return qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control);
+}
+
+} // namespace
+
+// Controls may come into the content after the box was made: they are
+// looked for when the box is shown and when the content's layout changes.
+void TVerticalScrollBox::WatchWheelControls()
+{
+    for (QWidget* control : widget()->findChildren<QWidget*>()) {
+        if (!TurnsOnWheel(control) || control->property(WheelWatchedProperty).toBool())
+            continue;
+        if (control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+        control->setProperty(WheelWatchedProperty, true);
+    }
+}
+
 bool TVerticalScrollBox::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == widget() && Event->type() == QEvent::LayoutRequest)
-        updateGeometry();
+    if (Watched == widget()) {
+        if (Event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            WatchWheelControls();
+        }
+    } else if (Event->type() == QEvent::Wheel && TurnsOnWheel(Watched) && !static_cast<QWidget*>(Watched)->hasFocus()) {
+        wheelEvent(static_cast<QWheelEvent*>(Event));
+        return true;
+    }
     return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TVerticalScrollBox::showEvent(QShowEvent* Event)
+{
+    WatchWheelControls();
+    QScrollArea::showEvent(Event);
 }
 
 void TVerticalScrollBox::wheelEvent(QWheelEvent* Event)
