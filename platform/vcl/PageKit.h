@@ -95,6 +95,9 @@ struct TComboOptions {
 struct TCheckOptions {
     bool Checked = false;
     bool NeverStored = false;
+    // A check box: a long caption wraps at the width the box is given
+    // (its text stays one string).
+    bool WordWrap = false;
 };
 
 struct TMemoOptions {

@@ -379,6 +379,26 @@ TEST_F(PageKitTest, WheelOverAnUnfocusedListOrDateEditorScrollsTheBox)
     EXPECT_EQ(bar->value(), 0);
 }
 
+TEST_F(PageKitTest, WrappingCheckBoxKeepsItsTextAndGrowsDownwards)
+{
+    const QString caption = QStringList(40, QStringLiteral("слово")).join(' ');
+    QCheckBox* wrapping = vcl::NewCheck(page.get(), "chkLong", caption, {.WordWrap = true});
+    QCheckBox* plain = vcl::NewCheck(page.get(), "chkPlain", caption);
+    EXPECT_EQ(wrapping->text(), caption);
+    EXPECT_TRUE(wrapping->hasHeightForWidth());
+    EXPECT_LT(wrapping->sizeHint().width(), plain->sizeHint().width());
+    EXPECT_GT(wrapping->heightForWidth(200), 3 * plain->sizeHint().height());
+    EXPECT_EQ(wrapping->heightForWidth(plain->sizeHint().width() + 10), plain->sizeHint().height());
+    // A click on the text ticks it, as on a plain box.
+    auto* rows = new QVBoxLayout(page.get());
+    rows->addWidget(wrapping);
+    page->resize(300, 300);
+    page->show();
+    QApplication::processEvents();
+    QTest::mouseClick(wrapping, Qt::LeftButton, {}, QPoint(wrapping->width() - 5, wrapping->height() / 2));
+    EXPECT_TRUE(wrapping->isChecked());
+}
+
 TEST_F(PageKitTest, NeverStoredAndSecretControlsStayOutOfTheStore)
 {
     QLineEdit* text = vcl::NewEdit(page.get(), "edtText", {.Text = "kept"});
