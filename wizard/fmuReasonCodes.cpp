@@ -37,7 +37,8 @@ TfmReasonCodes::TfmReasonCodes(QWidget* AOwner) : vcl::Form(AOwner, Qt::Dialog)
     for (const TFNReasonCode& reason : FNReasonCodes()) {
         const std::string name = "chbReason" + std::to_string(reason.Bit + 1);
         QCheckBox* box = vcl::NewCheck(content, name.c_str(),
-                                       QStringLiteral("%1. %2").arg(reason.Bit + 1).arg(QString::fromUtf8(reason.Text)));
+                                       QStringLiteral("%1. %2").arg(reason.Bit + 1).arg(QString::fromUtf8(reason.Text)),
+                                       {.WordWrap = true});
         vcl::SetTag(box, reason.Bit);
         boxes->addWidget(box);
         FBoxes.push_back(box);

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,8 +25,11 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVariant>
 #include <QWheelEvent>
 
@@ -38,6 +42,8 @@ namespace {
 constexpr const char* AllowedCharsProperty = "kelvoAllowedChars";
 constexpr const char* NarrowLengthProperty = "kelvoNarrowLength";
 constexpr const char* DropDownWidthProperty = "kelvoDropDownWidth";
+// Set on a control whose wheel a scroll box watches.
+constexpr const char* WheelWatchedProperty = "kelvoWheelWatched";
 // The drop-down is this much wider than its widest item.
 constexpr int DropDownMargin = 10;
 
@@ -213,9 +219,64 @@ QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Opti
     return combo;
 }
 
+namespace {
+
+// A check box whose caption wraps: the indicator, then the text in as many
+// lines as the width given needs.
+class TWrappingCheckBox : public QCheckBox {
+public:
+    TWrappingCheckBox(const QString& Caption, QWidget* Parent) : QCheckBox(Caption, Parent)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    QSize sizeHint() const override
+    {
+        // About a line of a book; wider only when the layout gives more.
+        const int width = std::min(fontMetrics().horizontalAdvance(text()), fontMetrics().averageCharWidth() * 80);
+        return {IndicatorWidth() + width, heightForWidth(IndicatorWidth() + width)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        const int width = IndicatorWidth() + fontMetrics().averageCharWidth() * 20;
+        return {width, heightForWidth(width)};
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int Width) const override
+    {
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, std::max(1, Width - IndicatorWidth()), 1 << 20),
+                                                      Qt::TextWordWrap | Qt::TextShowMnemonic, this->text());
+        return std::max(text.height() + 2, QCheckBox::sizeHint().height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        const QRect text = rect().adjusted(IndicatorWidth(), 0, 0, 0);
+        style()->drawItemText(&painter, text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                              option.palette, isEnabled(), this->text(), QPalette::WindowText);
+    }
+    bool hitButton(const QPoint& Pos) const override { return rect().contains(Pos); }
+
+private:
+    int IndicatorWidth() const
+    {
+        return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+               style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    }
+};
+
+} // namespace
+
 QCheckBox* NewCheck(QWidget* Parent, const char* Name, const QString& Caption, const TCheckOptions& Options)
 {
-    auto* check = Named(new QCheckBox(Caption, Parent), Name);
+    auto* check = Named(Options.WordWrap ? new TWrappingCheckBox(Caption, Parent) : new QCheckBox(Caption, Parent), Name);
     check->setChecked(Options.Checked);
     if (Options.NeverStored)
         SetNeverStored(check);
@@ -433,11 +494,48 @@ QSize TVerticalScrollBox::sizeHint() const
     return {ContentWidth(content.width()), content.height() + 2 * frameWidth()};
 }
 
+namespace {
+
+// Controls whose value the wheel changes.
+bool TurnsOnWheel(const QObject* control)
+{
+    return qobject_cast<const QComboBox*>(control) || qobject_cast<const QAbstractSpinBox*>(control);
+}
+
+} // namespace
+
+// Controls may come into the content after the box was made: they are
+// looked for when the box is shown and when the content's layout changes.
+void TVerticalScrollBox::WatchWheelControls()
+{
+    for (QWidget* control : widget()->findChildren<QWidget*>()) {
+        if (!TurnsOnWheel(control) || control->property(WheelWatchedProperty).toBool())
+            continue;
+        if (control->focusPolicy() == Qt::WheelFocus)
+            control->setFocusPolicy(Qt::StrongFocus);
+        control->installEventFilter(this);
+        control->setProperty(WheelWatchedProperty, true);
+    }
+}
+
 bool TVerticalScrollBox::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == widget() && Event->type() == QEvent::LayoutRequest)
-        updateGeometry();
+    if (Watched == widget()) {
+        if (Event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            WatchWheelControls();
+        }
+    } else if (Event->type() == QEvent::Wheel && TurnsOnWheel(Watched) && !static_cast<QWidget*>(Watched)->hasFocus()) {
+        wheelEvent(static_cast<QWheelEvent*>(Event));
+        return true;
+    }
     return QScrollArea::eventFilter(Watched, Event);
+}
+
+void TVerticalScrollBox::showEvent(QShowEvent* Event)
+{
+    WatchWheelControls();
+    QScrollArea::showEvent(Event);
 }
 
 void TVerticalScrollBox::wheelEvent(QWheelEvent* Event)

@@ -95,6 +95,9 @@ struct TComboOptions {
 struct TCheckOptions {
     bool Checked = false;
     bool NeverStored = false;
+    // A check box: a long caption wraps at the width the box is given
+    // (its text stays one string).
+    bool WordWrap = false;
 };
 
 struct TMemoOptions {
@@ -185,7 +188,9 @@ private:
 // if they stood on the box's parent.
 // With a wheel divisor above 0 the wheel moves the box by its delta
 // divided by the divisor (up for a positive delta), within the scroll
-// range, and goes no further.
+// range, and goes no further. Lists and number, date and time editors in
+// the box take the wheel only while they have the focus (which the wheel
+// does not give them); else it scrolls the box.
 class TVerticalScrollBox : public QScrollArea {
     Q_OBJECT
 public:
@@ -196,10 +201,12 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
 
 private:
     int ContentWidth(int Width) const;
+    void WatchWheelControls();
     int FWheelDivisor;
 };
 

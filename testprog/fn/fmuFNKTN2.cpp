@@ -38,7 +38,6 @@ constexpr int TagTypeFVLN = 11;
 // The server's answer code of an answer whose check failed, with a reason.
 constexpr int ServerAnswerRejected = 32;
 constexpr int GS1DataMatrix = 17485;
-constexpr int ButtonRows = 6;
 // The lists are this many characters wide; their drop-downs show the whole items.
 constexpr int ListLength = 16;
 
@@ -250,7 +249,7 @@ TfmFNKTN2::TfmFNKTN2(QWidget* AOwner) : TPage(AOwner)
     memResult = vcl::NewReportMemo(this, "memResult");
 
     using THandler = void (TfmFNKTN2::*)();
-    vcl::TButtonColumn buttons(this, ButtonRows);
+    vcl::TButtonColumn buttons(this);
     buttons.AddRows<THandler>(
         {
             {"btnCheck", N_("Проверить код маркировки"), &TfmFNKTN2::btnCheckClick},
@@ -267,19 +266,21 @@ TfmFNKTN2::TfmFNKTN2(QWidget* AOwner) : TPage(AOwner)
         },
         [this](THandler handler) { (this->*handler)(); });
 
-    // The code and its position beside the buttons, the answers below them.
+    // The code, how to read it and its position beside one column of
+    // buttons (two would make the window too wide), the answers below them.
+    auto* modes = new QHBoxLayout;
+    modes->addWidget(rbASCII);
+    modes->addWidget(rbHEX);
+    modes->addStretch(1);
     auto* input = new QVBoxLayout;
     input->addWidget(lblBarcode);
     input->addWidget(memBarcode, 1);
+    input->addLayout(modes);
     input->addLayout(grid);
-    auto* right = new QVBoxLayout;
-    right->addLayout(buttons.Layout());
-    right->addWidget(rbASCII);
-    right->addWidget(rbHEX);
-    right->addWidget(lblArchive);
+    input->addWidget(lblArchive);
     auto* top = new QHBoxLayout;
     top->addLayout(input, 1);
-    top->addLayout(right);
+    top->addLayout(buttons.Layout());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(memResult, 1);

@@ -115,6 +115,23 @@ TEST_F(WorkModeTest, ReasonCodeDialogBoxes)
     EXPECT_EQ(dialog->GetModalResult(), vcl::mrOk);
 }
 
+// The longest reasons run to several lines: at the dialog's own size each
+// box shows its whole text and nothing scrolls sideways.
+TEST_F(WorkModeTest, ReasonCodeDialogShowsEveryReasonWhole)
+{
+    Start();
+    std::unique_ptr<TfmReasonCodes> dialog(vcl::CreateForm<TfmReasonCodes>());
+    dialog->show();
+    for (int round = 0; round < 4; ++round)
+        QApplication::processEvents();
+    EXPECT_EQ(dialog->ScrollBox->horizontalScrollBar()->maximum(), 0);
+    const int room = dialog->ScrollBox->viewport()->width();
+    for (QCheckBox* box : dialog->findChildren<QCheckBox*>()) {
+        EXPECT_LE(box->geometry().right(), room) << box->text().toStdString();
+        EXPECT_GE(box->height(), box->heightForWidth(box->width())) << box->text().toStdString();
+    }
+}
+
 TEST_F(WorkModeTest, TheEnableMatrix)
 {
     Start();

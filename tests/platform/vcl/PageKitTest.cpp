@@ -327,6 +327,78 @@ TEST_F(PageKitTest, WheelMovesTheScrollBoxByItsDividedDelta)
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// A list or date editor the pointer passes over while the user scrolls
+// the box keeps its value; the one being edited takes the wheel.
+TEST_F(PageKitTest, WheelOverAnUnfocusedListOrDateEditorScrollsTheBox)
+{
+    auto* box = new vcl::TVerticalScrollBox(page.get());
+    auto* rows = new QVBoxLayout(box->Content());
+    // The focus stays in the edit while the pointer passes over the others.
+    QLineEdit* edit = vcl::NewEdit(box->Content(), "edtFirst");
+    rows->addWidget(edit);
+    QComboBox* list = vcl::NewCombo(box->Content(), "cbList", {.Items = {"a", "b", "c"}});
+    rows->addWidget(list);
+    auto* layout = new QVBoxLayout(page.get());
+    layout->addWidget(box);
+    page->resize(200, 120);
+    page->show();
+    QApplication::processEvents();
+    // Made after the first show, as a page may.
+    QDateEdit* date = vcl::NewDate(box->Content(), "dtpDate");
+    date->setDate(QDate(2026, 3, 10));
+    rows->addWidget(date);
+    for (int i = 0; i < 60; ++i)
+        rows->addWidget(new QLabel(QStringLiteral("row"), box->Content()));
+    // Layout requests go up one parent per round.
+    for (int round = 0; round < 4; ++round)
+        QApplication::processEvents();
+    page->activateWindow();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    QScrollBar* bar = box->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    const auto wheelDown = [](QWidget* control) {
+        QWheelEvent event(QPointF(5, 5), control->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control, &event);
+    };
+    for (QWidget* control : {static_cast<QWidget*>(list), static_cast<QWidget*>(date)}) {
+        EXPECT_EQ(control->focusPolicy(), Qt::StrongFocus) << control->objectName().toStdString();
+        bar->setValue(0);
+        wheelDown(control);
+        EXPECT_GT(bar->value(), 0) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(list->currentIndex(), 0);
+    EXPECT_EQ(date->date(), QDate(2026, 3, 10));
+
+    list->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->hasFocus(); }));
+    bar->setValue(0);
+    wheelDown(list);
+    EXPECT_EQ(list->currentIndex(), 1);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(PageKitTest, WrappingCheckBoxKeepsItsTextAndGrowsDownwards)
+{
+    const QString caption = QStringList(40, QStringLiteral("слово")).join(' ');
+    QCheckBox* wrapping = vcl::NewCheck(page.get(), "chkLong", caption, {.WordWrap = true});
+    QCheckBox* plain = vcl::NewCheck(page.get(), "chkPlain", caption);
+    EXPECT_EQ(wrapping->text(), caption);
+    EXPECT_TRUE(wrapping->hasHeightForWidth());
+    EXPECT_LT(wrapping->sizeHint().width(), plain->sizeHint().width());
+    EXPECT_GT(wrapping->heightForWidth(200), 3 * plain->sizeHint().height());
+    EXPECT_EQ(wrapping->heightForWidth(plain->sizeHint().width() + 10), plain->sizeHint().height());
+    // A click on the text ticks it, as on a plain box.
+    auto* rows = new QVBoxLayout(page.get());
+    rows->addWidget(wrapping);
+    page->resize(300, 300);
+    page->show();
+    QApplication::processEvents();
+    QTest::mouseClick(wrapping, Qt::LeftButton, {}, QPoint(wrapping->width() - 5, wrapping->height() / 2));
+    EXPECT_TRUE(wrapping->isChecked());
+}
+
 TEST_F(PageKitTest, NeverStoredAndSecretControlsStayOutOfTheStore)
 {
     QLineEdit* text = vcl::NewEdit(page.get(), "edtText", {.Text = "kept"});
