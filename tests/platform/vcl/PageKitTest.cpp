@@ -36,7 +36,7 @@ namespace {
 
 class PageKitTest : public ::testing::Test {
 protected:
-    void SetUp() override { TestApplication(); }
+    vcl::Application& app = TestApplication(); // before the page
     RecordingReporter reporter;
     std::unique_ptr<QWidget> page = std::make_unique<QWidget>();
 };
