@@ -34,41 +34,6 @@ constexpr int FNWithoutOSU = 255;
 
 const int TaxBits[] = {0, 1, 2, 4, 5};
 
-QCheckBox* AddBox(QWidget* Parent, QVBoxLayout* Layout, const std::string& Name, const QString& Caption)
-{
-    QCheckBox* box = vcl::NewCheck(Parent, Name.c_str(), Caption);
-    Layout->addWidget(box);
-    return box;
-}
-
-QLabel* BoldLabel(QWidget* Parent, const char* Name, const QString& Caption)
-{
-    QLabel* label = vcl::NewLabel(Parent, Name, Caption);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-// A column of boxes under a bold title.
-QVBoxLayout* NewColumn(QGridLayout* Grid, int Column, QLabel* Title)
-{
-    auto* column = new QVBoxLayout;
-    column->setSpacing(0);
-    column->addWidget(Title);
-    Grid->addLayout(column, 0, Column, Qt::AlignTop);
-    return column;
-}
-
-std::vector<QCheckBox*> AddBoxes(QWidget* Parent, QVBoxLayout* Layout, const char* Prefix,
-                                 std::initializer_list<QString> Captions)
-{
-    std::vector<QCheckBox*> boxes;
-    for (const QString& caption : Captions)
-        boxes.push_back(AddBox(Parent, Layout, Prefix + std::to_string(boxes.size()), caption));
-    return boxes;
-}
-
 uint8_t BitsOf(const std::vector<QCheckBox*>& Boxes)
 {
     uint8_t value = 0;
@@ -106,33 +71,31 @@ TfmWorkMode::TfmWorkMode()
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
 
-    auto* box = new QVBoxLayout;
-    box->setSpacing(0);
-    box->addWidget(BoldLabel(this, "lblTax", QStringLiteral("Система налогообложения")));
-    chkTax0 = AddBox(this, box, "chkTax0", QStringLiteral("ОСН"));
-    chkTax1 = AddBox(this, box, "chkTax1", QStringLiteral("УСН доход"));
-    chkTax2 = AddBox(this, box, "chkTax2", QStringLiteral("УСН доход минус расход"));
-    chkTax4 = AddBox(this, box, "chkTax4", QStringLiteral("ЕСХН"));
-    chkTax5 = AddBox(this, box, "chkTax5", QStringLiteral("ПСН"));
+    QVBoxLayout* box =
+        vcl::AddTitledColumn(grid, 0, vcl::NewTitleLabel(this, "lblTax", QStringLiteral("Система налогообложения")), 2);
+    chkTax0 = vcl::AddCheck(box, this, "chkTax0", QStringLiteral("ОСН"));
+    chkTax1 = vcl::AddCheck(box, this, "chkTax1", QStringLiteral("УСН доход"));
+    chkTax2 = vcl::AddCheck(box, this, "chkTax2", QStringLiteral("УСН доход минус расход"));
+    chkTax4 = vcl::AddCheck(box, this, "chkTax4", QStringLiteral("ЕСХН"));
+    chkTax5 = vcl::AddCheck(box, this, "chkTax5", QStringLiteral("ПСН"));
     box->addSpacing(6);
-    lblAgent = BoldLabel(this, "lblAgent", QStringLiteral("Признак агента (ФФД 1.05)"));
+    lblAgent = vcl::NewTitleLabel(this, "lblAgent", QStringLiteral("Признак агента (ФФД 1.05)"));
     box->addWidget(lblAgent);
-    AgentBoxes = AddBoxes(this, box, "chkAgent",
+    AgentBoxes = vcl::AddChecks(box, this, "chkAgent",
                           {QStringLiteral("Банк. плат. агент"), QStringLiteral("Банк. плат. субагент"),
                            QStringLiteral("Плат. агент"), QStringLiteral("Плат. субагент"),
                            QStringLiteral("Поверенный"), QStringLiteral("Комиссионер"), QStringLiteral("Агент")});
-    grid->addLayout(box, 0, 0, 2, 1, Qt::AlignTop);
 
-    box = NewColumn(grid, 1, BoldLabel(this, "lblWorkMode", QStringLiteral("Режим работы")));
-    WorkModeBoxes = AddBoxes(this, box, "chkWorkMode",
+    box = vcl::AddTitledColumn(grid, 1, vcl::NewTitleLabel(this, "lblWorkMode", QStringLiteral("Режим работы")));
+    WorkModeBoxes = vcl::AddChecks(box, this, "chkWorkMode",
                              {QStringLiteral("Шифрование"), QStringLiteral("Автономный режим"),
                               QStringLiteral("Автоматический режим"), QStringLiteral("Применение в сфере услуг"),
                               QStringLiteral("Режим БСО"), QStringLiteral("Применение в Интернет"),
                               QStringLiteral("ККТ в общественном питании (ФФД 1.2 + ОСУ)"),
                               QStringLiteral("Опт. торговля с организациями и ИП (ФФД 1.2 + ОСУ)")});
 
-    box = NewColumn(grid, 2, BoldLabel(this, "lblWorkModeEx", QStringLiteral("Расширенный режим работы")));
-    WorkModeExBoxes = AddBoxes(this, box, "chkWorkModeEx",
+    box = vcl::AddTitledColumn(grid, 2, vcl::NewTitleLabel(this, "lblWorkModeEx", QStringLiteral("Расширенный режим работы")));
+    WorkModeExBoxes = vcl::AddChecks(box, this, "chkWorkModeEx",
                                {QStringLiteral("Продажа подакцизных товаров"), QStringLiteral("Проведение азартных игр"),
                                 QStringLiteral("Проведение лотереи"), QStringLiteral("Установка принтера в автомате"),
                                 QStringLiteral("Торговля маркиров. товарами (ФФД 1.2)"),

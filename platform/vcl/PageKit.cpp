@@ -30,10 +30,12 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <string>
 
 namespace vcl {
 
@@ -163,6 +165,20 @@ QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Caption, QWid
     if (Buddy)
         label->setBuddy(Buddy);
     return label;
+}
+
+QLabel* NewTitleLabel(QWidget* Parent, const char* Name, const QString& Caption)
+{
+    QLabel* label = NewLabel(Parent, Name, Caption);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLineEdit* NewResultEdit(QWidget* Parent, const char* Name, const QString& ToolTip)
+{
+    return NewEdit(Parent, Name, {.ReadOnly = true, .NeverStored = true, .ToolTip = ToolTip});
 }
 
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption)
@@ -400,6 +416,13 @@ QLabel* AddRow(QFormLayout* Form, const QString& Caption, std::initializer_list<
     return label;
 }
 
+QLabel* AddFigureRow(QFormLayout* Form, QWidget* Parent, const char* Name, const QString& Caption)
+{
+    QLabel* label = NewLabel(Parent, Name, QStringLiteral("0"));
+    AddRow(Form, Caption, label);
+    return label;
+}
+
 void AddFieldRow(QFormLayout* Form, std::initializer_list<QWidget*> Controls)
 {
     auto* row = new QHBoxLayout;
@@ -595,6 +618,31 @@ void TButtonColumn::AddButton(QPushButton* Button)
     FGrid->setRowStretch(usedBefore, 0);
     FGrid->addWidget(Button, row, column);
     FGrid->setRowStretch(used, 1);
+}
+
+QCheckBox* AddCheck(QVBoxLayout* Layout, QWidget* Parent, const char* Name, const QString& Caption)
+{
+    QCheckBox* box = NewCheck(Parent, Name, Caption);
+    Layout->addWidget(box);
+    return box;
+}
+
+std::vector<QCheckBox*> AddChecks(QVBoxLayout* Layout, QWidget* Parent, const char* Prefix,
+                                  std::initializer_list<QString> Captions)
+{
+    std::vector<QCheckBox*> boxes;
+    for (const QString& caption : Captions)
+        boxes.push_back(AddCheck(Layout, Parent, (Prefix + std::to_string(boxes.size())).c_str(), caption));
+    return boxes;
+}
+
+QVBoxLayout* AddTitledColumn(QGridLayout* Grid, int Column, QLabel* Title, int RowSpan)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(Title);
+    Grid->addLayout(column, 0, Column, RowSpan, 1, Qt::AlignTop);
+    return column;
 }
 
 } // namespace vcl

@@ -46,6 +46,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QVBoxLayout;
 class QRadioButton;
 class QSpinBox;
 
@@ -122,6 +123,10 @@ struct TDateOptions {
 
 // Every factory names the control and gives it to Parent.
 QLabel* NewLabel(QWidget* Parent, const char* Name, const QString& Caption, QWidget* Buddy = nullptr);
+// A bold label that heads a group of controls.
+QLabel* NewTitleLabel(QWidget* Parent, const char* Name, const QString& Caption);
+// A read-only edit for a value the driver answered: never stored.
+QLineEdit* NewResultEdit(QWidget* Parent, const char* Name, const QString& ToolTip = {});
 QPushButton* NewButton(QWidget* Parent, const char* Name, const QString& Caption);
 // A button whose click runs Handler (a member of Receiver, or a callable)
 // through the guard; for a button that stands in no column.
@@ -136,6 +141,14 @@ QLineEdit* NewEdit(QWidget* Parent, const char* Name, const TEditOptions& Option
 QSpinBox* NewSpin(QWidget* Parent, const char* Name, const TSpinOptions& Options = {});
 QComboBox* NewCombo(QWidget* Parent, const char* Name, const TComboOptions& Options = {});
 QCheckBox* NewCheck(QWidget* Parent, const char* Name, const QString& Caption, const TCheckOptions& Options = {});
+// A check box placed at the end of Layout.
+QCheckBox* AddCheck(QVBoxLayout* Layout, QWidget* Parent, const char* Name, const QString& Caption);
+// One check box per caption at the end of Layout, named Prefix + 0, 1, ...
+std::vector<QCheckBox*> AddChecks(QVBoxLayout* Layout, QWidget* Parent, const char* Prefix,
+                                  std::initializer_list<QString> Captions);
+// A column of Grid from row 0, top-aligned, headed by Title, with no room
+// between its rows; the caller adds the column's controls below the title.
+QVBoxLayout* AddTitledColumn(QGridLayout* Grid, int Column, QLabel* Title, int RowSpan = 1);
 QRadioButton* NewRadio(QWidget* Parent, const char* Name, const QString& Caption,
                        const TCheckOptions& Options = {});
 QPlainTextEdit* NewMemo(QWidget* Parent, const char* Name, const TMemoOptions& Options = {});
@@ -153,6 +166,9 @@ QLabel* AddRow(QFormLayout* Form, const QString& Caption, QWidget* Field, const 
 // label's buddy is the first. The last control keeps its own width.
 QLabel* AddRow(QFormLayout* Form, const QString& Caption, std::initializer_list<QWidget*> Fields,
                const char* LabelName = nullptr);
+// A row of Form whose field is a label named Name showing a figure, "0"
+// until the page sets it.
+QLabel* AddFigureRow(QFormLayout* Form, QWidget* Parent, const char* Name, const QString& Caption);
 // A row without a label: the controls in the field column, left-aligned.
 void AddFieldRow(QFormLayout* Form, std::initializer_list<QWidget*> Controls);
 

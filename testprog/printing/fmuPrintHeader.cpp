@@ -22,7 +22,7 @@ TfmPrintHeader::TfmPrintHeader(QWidget* AOwner) : TPage(AOwner)
     vcl::AddRow(form, N_("Заголовок:"), edtDocumentName);
     seDocumentNumber = vcl::NewSpin(grpTitle, "seDocumentNumber", {.Min = 0});
     vcl::AddRow(form, N_("Номер документа:"), seDocumentNumber);
-    edtOpenDocumentNumber = vcl::NewEdit(grpTitle, "edtOpenDocumentNumber", {.ReadOnly = true, .NeverStored = true});
+    edtOpenDocumentNumber = vcl::NewResultEdit(grpTitle, "edtOpenDocumentNumber");
     vcl::AddRow(form, N_("Сквозной номер:"), edtOpenDocumentNumber);
     vcl::TButtonColumn titleButtons(this);
     titleButtons.Add("btnPrintDocumentTitle", N_("Печать заголовка"), &TfmPrintHeader::btnPrintDocumentTitleClick);

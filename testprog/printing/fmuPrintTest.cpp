@@ -30,13 +30,6 @@ constexpr int BusyWait = 100;
 constexpr int PassWait = 500;
 constexpr int DefaultDigits = 40;
 
-QLabel* FigureRow(QFormLayout* Form, QWidget* Parent, const char* Name, const QString& Caption)
-{
-    QLabel* label = vcl::NewLabel(Parent, Name, QStringLiteral("0"));
-    vcl::AddRow(Form, Caption, label);
-    return label;
-}
-
 // One pass with the port locked: a dashed line, ten numbered lines with the
 // process id (the first failure ends them), then feed and cut; the port is
 // unlocked and the pause made on every way out. The result of the lines.
@@ -86,12 +79,12 @@ TfmPrintTest::TfmPrintTest(QWidget* AOwner) : TPage(AOwner), FClock(TickCount), 
 
     auto* grpLock = vcl::NewGroup(this, "grpPrintWithLock", N_("Печать с блокировкой"));
     auto* figures = new QFormLayout;
-    lblRepCount = FigureRow(figures, grpLock, "lblRepCount", N_("Количество повторов:"));
-    lblErrCount = FigureRow(figures, grpLock, "lblErrCount", N_("Количество ошибок:"));
-    lblTxSpeed = FigureRow(figures, grpLock, "lblTxSpeed", N_("Скорость, команд/c:"));
-    lblErrRate = FigureRow(figures, grpLock, "lblErrRate", N_("Процент ошибок:"));
-    lblTimeLeft = FigureRow(figures, grpLock, "lblTimeLeft", N_("Время теста, секунд:"));
-    lblCommandTime = FigureRow(figures, grpLock, "lblCommandTime", N_("Время команды, мс.:"));
+    lblRepCount = vcl::AddFigureRow(figures, grpLock, "lblRepCount", N_("Количество повторов:"));
+    lblErrCount = vcl::AddFigureRow(figures, grpLock, "lblErrCount", N_("Количество ошибок:"));
+    lblTxSpeed = vcl::AddFigureRow(figures, grpLock, "lblTxSpeed", N_("Скорость, команд/c:"));
+    lblErrRate = vcl::AddFigureRow(figures, grpLock, "lblErrRate", N_("Процент ошибок:"));
+    lblTimeLeft = vcl::AddFigureRow(figures, grpLock, "lblTimeLeft", N_("Время теста, секунд:"));
+    lblCommandTime = vcl::AddFigureRow(figures, grpLock, "lblCommandTime", N_("Время команды, мс.:"));
     chbStopOnError = vcl::NewCheck(grpLock, "chbStopOnError", N_("Остановка при ошибке"));
     figures->addRow(chbStopOnError);
     vcl::TButtonColumn lockButtons(this);

@@ -115,11 +115,11 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget* AOwner)
     vcl::AddFieldRow(right, {chkGetExchangeStatus});
 
     auto* results = new QFormLayout;
-    edtDayCount = vcl::NewEdit(this, "edtDayCount", {.ReadOnly = true, .NeverStored = true});
+    edtDayCount = vcl::NewResultEdit(this, "edtDayCount");
     vcl::AddRow(results, N_("Количество смен:"), edtDayCount);
-    edtRecCount = vcl::NewEdit(this, "edtRecCount", {.ReadOnly = true, .NeverStored = true});
+    edtRecCount = vcl::NewResultEdit(this, "edtRecCount");
     vcl::AddRow(results, N_("Количество чеков:"), edtRecCount);
-    edtTimeLeft = vcl::NewEdit(this, "edtTimeLeft", {.ReadOnly = true, .NeverStored = true});
+    edtTimeLeft = vcl::NewResultEdit(this, "edtTimeLeft");
     vcl::AddRow(results, N_("Прошло:"), edtTimeLeft);
 
     vcl::TButtonColumn buttons(this);

@@ -24,7 +24,7 @@ TTableMaskPage::TTableMaskPage(QWidget* AOwner, int Field, const QString& ValueC
     : TPage(AOwner), FField(Field)
 {
     auto* form = new QFormLayout;
-    edtValue = vcl::NewEdit(this, "edtValue", {.ReadOnly = true, .NeverStored = true});
+    edtValue = vcl::NewResultEdit(this, "edtValue");
     vcl::AddRow(form, ValueCaption, edtValue);
 
     auto* checks = new QVBoxLayout;

@@ -13,7 +13,7 @@ TfmCashCore::TfmCashCore(QWidget* AOwner) : TPage(AOwner)
 {
     setWindowTitle(N_("CashCore"));
     edtErrorCode = vcl::NewSpin(this, "edtErrorCode");
-    edtErrorDescription = vcl::NewEdit(this, "edtErrorDescription", {.ReadOnly = true, .NeverStored = true});
+    edtErrorDescription = vcl::NewResultEdit(this, "edtErrorDescription");
     auto* form = new QFormLayout;
     vcl::AddRow(form, N_("Код ошибки:"), edtErrorCode);
     vcl::AddRow(form, N_("Описание:"), edtErrorDescription);

@@ -50,14 +50,6 @@ QString DBDocTypeToStr(int DocType)
     }
 }
 
-namespace {
-
-QLineEdit* ResultEdit(QWidget* Page, const char* Name)
-{
-    return vcl::NewEdit(Page, Name, {.ReadOnly = true, .NeverStored = true});
-}
-
-} // namespace
 
 TfmDB::TfmDB(QWidget* AOwner) : TPage(AOwner), Inputs(this)
 {
@@ -67,13 +59,13 @@ TfmDB::TfmDB(QWidget* AOwner) : TPage(AOwner), Inputs(this)
     Inputs.AddTo(form);
     edtDocumentNumber = vcl::NewEdit(this, "edtDocumentNumber", {.Text = QStringLiteral("0")});
     vcl::AddRow(form, N_("Номер ФД:"), edtDocumentNumber);
-    edtFiscalSign = ResultEdit(this, "edtFiscalSign");
+    edtFiscalSign = vcl::NewResultEdit(this, "edtFiscalSign");
     vcl::AddRow(form, N_("ФП документа:"), edtFiscalSign);
-    edtDateTime = ResultEdit(this, "edtDateTime");
+    edtDateTime = vcl::NewResultEdit(this, "edtDateTime");
     vcl::AddRow(form, N_("Дата и время ФД:"), edtDateTime);
-    edtSessionNumber = ResultEdit(this, "edtSessionNumber");
+    edtSessionNumber = vcl::NewResultEdit(this, "edtSessionNumber");
     vcl::AddRow(form, N_("Номер смены:"), edtSessionNumber);
-    edtSumm = ResultEdit(this, "edtSumm");
+    edtSumm = vcl::NewResultEdit(this, "edtSumm");
     vcl::AddRow(form, N_("Сумма чека:"), edtSumm);
     Memo = vcl::NewReportMemo(this, "Memo");
     vcl::AddRow(form, N_("Текст документа:"), Memo);

@@ -31,11 +31,11 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* AOwner) : TPage(AOwner)
     vcl::AddRow(form, N_("ИНН:"), edtINN);
     seRegistrationNumber = vcl::NewSpin(this, "seRegistrationNumber");
     vcl::AddRow(form, N_("Номер фискализации:"), seRegistrationNumber);
-    edtFreeRegistration = vcl::NewEdit(this, "edtFreeRegistration", {.ReadOnly = true, .NeverStored = true});
+    edtFreeRegistration = vcl::NewResultEdit(this, "edtFreeRegistration");
     vcl::AddRow(form, N_("Количество оставшихся фискализаций:"), edtFreeRegistration);
-    edtSessionNumber = vcl::NewEdit(this, "edtSessionNumber", {.ReadOnly = true, .NeverStored = true});
+    edtSessionNumber = vcl::NewResultEdit(this, "edtSessionNumber");
     vcl::AddRow(form, N_("Номер смены перед фискализацией:"), edtSessionNumber);
-    edtDate = vcl::NewEdit(this, "edtDate", {.ReadOnly = true, .NeverStored = true});
+    edtDate = vcl::NewResultEdit(this, "edtDate");
     vcl::AddRow(form, N_("Дата фискализации:"), edtDate);
     seFirstSessionNumber = vcl::NewSpin(this, "seFirstSessionNumber");
     vcl::AddRow(form, N_("Начальная смена:"), seFirstSessionNumber);

@@ -12,15 +12,6 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
-namespace {
-
-QLineEdit* NewResult(QWidget* Parent, const char* Name, const QString& Hint = {})
-{
-    return vcl::NewEdit(Parent, Name, {.ReadOnly = true, .NeverStored = true, .ToolTip = Hint});
-}
-
-} // namespace
-
 TfmTaxOfficer2::TfmTaxOfficer2(QWidget* AOwner) : TPage(AOwner)
 {
     setWindowTitle(N_("НИ 2"));
@@ -36,19 +27,19 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* AOwner) : TPage(AOwner)
     vcl::AddRow(form, N_("Конечная дата:"), dtpLastSessionDate);
     seRegistrationNumber = vcl::NewSpin(this, "seRegistrationNumber", {.Value = 1});
     vcl::AddRow(form, N_("№ активизации:"), seRegistrationNumber);
-    edtSessionNumber = NewResult(this, "edtSessionNumber");
+    edtSessionNumber = vcl::NewResultEdit(this, "edtSessionNumber");
     vcl::AddRow(form, N_("Номер смены:"), edtSessionNumber);
-    edtDate = NewResult(this, "edtDate");
+    edtDate = vcl::NewResultEdit(this, "edtDate");
     vcl::AddRow(form, N_("Дата:"), edtDate);
-    edtEKLZNumber = NewResult(this, "edtEKLZNumber");
+    edtEKLZNumber = vcl::NewResultEdit(this, "edtEKLZNumber");
     vcl::AddRow(form, N_("Регистр. номер:"), edtEKLZNumber);
-    edtSumm1 = NewResult(this, "edtSumm1", QStringLiteral("Summ1"));
+    edtSumm1 = vcl::NewResultEdit(this, "edtSumm1", QStringLiteral("Summ1"));
     vcl::AddRow(form, N_("Продажа:"), edtSumm1);
-    edtSumm2 = NewResult(this, "edtSumm2", QStringLiteral("Summ2"));
+    edtSumm2 = vcl::NewResultEdit(this, "edtSumm2", QStringLiteral("Summ2"));
     vcl::AddRow(form, N_("Покупка:"), edtSumm2);
-    edtSumm3 = NewResult(this, "edtSumm3", QStringLiteral("Summ3"));
+    edtSumm3 = vcl::NewResultEdit(this, "edtSumm3", QStringLiteral("Summ3"));
     vcl::AddRow(form, N_("Возврат продаж:"), edtSumm3);
-    edtSumm4 = NewResult(this, "edtSumm4", QStringLiteral("Summ4"));
+    edtSumm4 = vcl::NewResultEdit(this, "edtSumm4", QStringLiteral("Summ4"));
     vcl::AddRow(form, N_("Возврат покупок:"), edtSumm4);
 
     vcl::TButtonColumn buttons(this);

@@ -469,4 +469,28 @@ TEST_F(PageKitTest, VerticalScrollBoxIsAsWideAsItsContentAndAddsNoName)
     EXPECT_EQ(reg.GetValueNames(), QStringList({"fm.chkWide"}));
 }
 
+TEST_F(PageKitTest, ResultTitleFigureAndCheckColumnFactories)
+{
+    QLineEdit* result = vcl::NewResultEdit(page.get(), "edtResult", "Summ1");
+    EXPECT_TRUE(result->isReadOnly());
+    EXPECT_TRUE(vcl::IsNeverStored(result));
+    EXPECT_EQ(result->toolTip(), "Summ1");
+    EXPECT_TRUE(vcl::NewTitleLabel(page.get(), "lblTitle", "Режим")->font().bold());
+
+    auto* form = new QFormLayout(page.get());
+    QLabel* figure = vcl::AddFigureRow(form, page.get(), "lblCount", "Количество:");
+    EXPECT_EQ(figure->text(), "0");
+    EXPECT_EQ(form->labelForField(figure)->property("text").toString(), "Количество:");
+
+    QGridLayout grid;
+    QLabel* title = vcl::NewTitleLabel(page.get(), "lblColumn", "Столбец");
+    QVBoxLayout* column = vcl::AddTitledColumn(&grid, 2, title);
+    const std::vector<QCheckBox*> boxes = vcl::AddChecks(column, page.get(), "chkBit", {"A", "B"});
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_EQ(boxes[1]->objectName(), "chkBit1");
+    EXPECT_EQ(column->itemAt(0)->widget(), title);
+    EXPECT_EQ(column->itemAt(2)->widget(), boxes[1]);
+    EXPECT_EQ(grid.itemAtPosition(0, 2)->layout(), column);
+}
+
 } // namespace
