@@ -1,6 +1,6 @@
 #include "wizard/fmuSelectClientType.h"
 
-#include "platform/vcl/Guard.h"
+#include "wizard/ChoiceList.h"
 #include "wizard/Controller.h"
 #include "wizard/PageClasses.h"
 
@@ -9,31 +9,16 @@
 
 namespace {
 
-constexpr int ItemHeight = 30;
 constexpr int ListWidth = 360;
-constexpr int ListRows = 2;
 
 } // namespace
 
 TfmSelectClientType::TfmSelectClientType()
 {
     setWindowTitle(QStringLiteral("Выберите тип работы"));
-    // The stretching columns keep the list in the middle as the page resizes.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 30, 20, 20);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-    listBox = new QListWidget(this);
-    listBox->setObjectName(QStringLiteral("listBox"));
-    listBox->setFrameShape(QFrame::NoFrame);
-    listBox->setUniformItemSizes(true);
-    listBox->setFixedSize(ListWidth, ListRows * ItemHeight + 2);
-    for (const QString& text : {QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")}) {
-        auto* item = new QListWidgetItem(text, listBox);
-        item->setSizeHint(QSize(0, ItemHeight));
-    }
-    connect(listBox, &QListWidget::itemDoubleClicked, this,
-            [](QListWidgetItem*) { vcl::Guard([] { Controller()->Next(); }); });
+    QGridLayout* grid = NewCenteredGrid(this);
+    listBox = NewChoiceList(this, ListWidth, 2, true);
+    AddChoices(listBox, {QStringLiteral("Юридическое лицо"), QStringLiteral("Индивидуальный предприниматель")});
     grid->addWidget(listBox, 0, 1);
     grid->setRowStretch(1, 1);
 }

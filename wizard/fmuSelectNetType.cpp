@@ -1,6 +1,6 @@
 #include "wizard/fmuSelectNetType.h"
 
-#include "platform/vcl/Guard.h"
+#include "wizard/ChoiceList.h"
 #include "wizard/Controller.h"
 #include "wizard/PageClasses.h"
 
@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int ItemHeight = 30;
 constexpr int ListWidth = 300;
 
 } // namespace
@@ -17,22 +16,9 @@ constexpr int ListWidth = 300;
 TfmSelectNetType::TfmSelectNetType()
 {
     setWindowTitle(QStringLiteral("Выберите тип подключения к ОФД"));
-    // The list stays in the middle when the page is resized.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 30, 20, 20);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-    listBox = new QListWidget(this);
-    listBox->setObjectName(QStringLiteral("listBox"));
-    listBox->setFrameShape(QFrame::NoFrame);
-    listBox->setUniformItemSizes(true);
-    for (const char* text : {"Ethernet", "WiFi", "RNDIS"}) {
-        auto* item = new QListWidgetItem(QString::fromLatin1(text), listBox);
-        item->setSizeHint(QSize(0, ItemHeight));
-    }
-    listBox->setFixedSize(ListWidth, 3 * ItemHeight + 2);
-    connect(listBox, &QListWidget::itemDoubleClicked, this,
-            [](QListWidgetItem*) { vcl::Guard([] { Controller()->Next(); }); });
+    QGridLayout* grid = NewCenteredGrid(this);
+    listBox = NewChoiceList(this, ListWidth, 3, true);
+    AddChoices(listBox, {QStringLiteral("Ethernet"), QStringLiteral("WiFi"), QStringLiteral("RNDIS")});
     grid->addWidget(listBox, 0, 1);
     grid->setRowStretch(1, 1);
 }

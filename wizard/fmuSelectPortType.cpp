@@ -4,6 +4,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/vcl/Guard.h"
 #include "platform/vcl/PageKit.h"
+#include "wizard/ChoiceList.h"
 #include "wizard/Controller.h"
 #include "wizard/PageClasses.h"
 #include "wizard/WizardDriver.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int ItemHeight = 30;
 constexpr int ListWidth = 360;
 
 // The message names the field but never quotes it: the field is masked.
@@ -38,21 +38,11 @@ TfmSelectPortType::TfmSelectPortType()
 {
     setWindowTitle(QStringLiteral("Выберите тип подключения к ККТ"));
     // The list in the middle; the password row starts at its left edge.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 30, 20, 20);
+    QGridLayout* grid = NewCenteredGrid(this);
     grid->setVerticalSpacing(20);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
 
-    listBox = new QListWidget(this);
-    listBox->setObjectName(QStringLiteral("listBox"));
-    listBox->setFrameShape(QFrame::NoFrame);
-    listBox->setUniformItemSizes(true);
-    for (const QString& text : {QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")}) {
-        auto* item = new QListWidgetItem(text, listBox);
-        item->setSizeHint(QSize(0, ItemHeight));
-    }
-    listBox->setFixedSize(ListWidth, 2 * ItemHeight + 2);
+    listBox = NewChoiceList(this, ListWidth, 2, false);
+    AddChoices(listBox, {QStringLiteral("COM-порт"), QStringLiteral("TCP (Ethernet, WiFi, RNDIS)")});
     listBox->viewport()->installEventFilter(this);
     grid->addWidget(listBox, 0, 1);
 

@@ -1,7 +1,7 @@
 #include "wizard/fmuSelectWorkType.h"
 
-#include "platform/vcl/Guard.h"
 #include "platform/vcl/PageKit.h"
+#include "wizard/ChoiceList.h"
 #include "wizard/Controller.h"
 #include "wizard/PageClasses.h"
 #include "wizard/WizardDriver.h"
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int ItemHeight = 30;
 constexpr int ListWidth = 360;
 constexpr int ListRows = 6;
 
@@ -24,8 +23,7 @@ void ReadOFDEnabled(QListWidget* List)
     TRegParams& r = Controller()->RegParams;
     r.OFDEnabled = false;
     if (d.ModelParamValue().AsInt() > 0) {
-        auto* item = new QListWidgetItem(QStringLiteral("Настройка связи с ОФД"), List);
-        item->setSizeHint(QSize(0, ItemHeight));
+        AddChoice(List, QStringLiteral("Настройка связи с ОФД"));
         r.OFDEnabled = true;
     }
 }
@@ -36,20 +34,11 @@ TfmSelectWorkType::TfmSelectWorkType()
 {
     setWindowTitle(QStringLiteral("Выберите тип работы"));
     // The list in the middle; the device line starts at its left edge.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(20, 30, 20, 20);
+    QGridLayout* grid = NewCenteredGrid(this);
     grid->setVerticalSpacing(20);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
     lblDevice = vcl::NewLabel(this, "lblDevice", QString());
     grid->addWidget(lblDevice, 0, 1);
-    listBox = new QListWidget(this);
-    listBox->setObjectName(QStringLiteral("listBox"));
-    listBox->setFrameShape(QFrame::NoFrame);
-    listBox->setUniformItemSizes(true);
-    listBox->setFixedSize(ListWidth, ListRows * ItemHeight + 2);
-    connect(listBox, &QListWidget::itemDoubleClicked, this,
-            [](QListWidgetItem*) { vcl::Guard([] { Controller()->Next(); }); });
+    listBox = NewChoiceList(this, ListWidth, ListRows, true);
     grid->addWidget(listBox, 1, 1);
     grid->setRowStretch(2, 1);
 }
@@ -61,13 +50,9 @@ void TfmSelectWorkType::FormShow()
     c.ClearRegParams();
     try {
         listBox->clear();
-        for (const QString& text :
-             {QStringLiteral("Регистрация новой ККТ"), QStringLiteral("Перерегистрация ККТ без замены ФН"),
-              QStringLiteral("Перерегистрация ККТ с заменой ФН"), QStringLiteral("Отчет о текущем состоянии расчетов"),
-              QStringLiteral("Закрытие архива ФН")}) {
-            auto* item = new QListWidgetItem(text, listBox);
-            item->setSizeHint(QSize(0, ItemHeight));
-        }
+        AddChoices(listBox, {QStringLiteral("Регистрация новой ККТ"), QStringLiteral("Перерегистрация ККТ без замены ФН"),
+                             QStringLiteral("Перерегистрация ККТ с заменой ФН"),
+                             QStringLiteral("Отчет о текущем состоянии расчетов"), QStringLiteral("Закрытие архива ФН")});
         listBox->setCurrentRow(-1);
         ReadOFDEnabled(listBox);
         listBox->setCurrentRow(0);
